@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pocketreel {
+
+// The one set of encoding settings that applies to every row of the conversion list.
+struct EncodingSettings {
+    std::int32_t ProfileIndex = 0;    // 0..5 a QualityPreset row, 6 custom
+    std::int32_t ResolutionIndex = 0; // 320x240, 368x208, 400x192
+    std::int32_t FrameRateIndex = 0;  // 14.985, 29.97
+    std::int32_t ChannelsIndex = 0;   // mono, stereo
+    std::int32_t VideoKbps = 0;
+    std::int32_t AudioKbps = 0;
+    std::int32_t Volume = 0; // percent, 0..200
+    std::int32_t FileNumberBase = 0;
+    std::int32_t NextFileNumber = 0;
+    std::string OutputFolder; // always ends with the path separator after start-up
+
+    bool operator==(const EncodingSettings&) const = default;
+};
+
+struct QualityPreset {
+    std::string_view SettingsItem; // the settings dialog's profile box
+    std::string_view MainItem;     // the main window's profile box
+    std::int32_t VideoKbps;
+    std::int32_t AudioKbps;
+    std::int32_t ChannelsIndex;
+};
+
+inline constexpr int kCustomProfile = 6;
+
+// Row 6 (custom) carries no values; its MainItem is the text before any summary replaces it.
+inline constexpr std::array<QualityPreset, 7> kQualityPresets{{
+    {"Low Quality", "Low Quality: Video: 150 kbps, Audio: 16 kbps, Mono", 150, 16, 0},
+    {"Acceptable Quality", "Acceptable Quality: Video: 300 kbps, Audio: 32k bps, Mono", 300, 32, 0},
+    {"Normal Quality", "Normal Quality: Video: 450 kbps, Audio: 48 kbps, Stereo", 450, 48, 1},
+    {"Medium Quality", "Medium Quality: Video: 600 kbps, Audio: 64 kbps, Stereo", 600, 64, 1},
+    {"High Quality", "High Quality: Video: 800 kbps, Audio: 96 kbps, Stereo", 800, 96, 1},
+    {"Superb Quality", "Superb Quality: Video: 1000 kbps, Audio: 128 kbps, Stereo", 1000, 128, 1},
+    {"Custom Quality", "Custom Quality...", 0, 0, 0},
+}};
+
+inline constexpr std::array<std::string_view, 3> kResolutionItems{"320 X 240", "368 X 208",
+                                                                  "400 X 192"};
+inline constexpr std::array<std::string_view, 2> kFrameRateItems{"14.985", "29.97"};
+inline constexpr std::array<std::string_view, 2> kChannelsItems{"1 Channels, Mono",
+                                                                "2 Channels, Stereo"};
+
+// Factory values the settings dialog's "Default" puts in (profile "Normal Quality").
+inline constexpr int kFactoryProfile = 2;
+inline constexpr int kFactoryResolution = 0;
+inline constexpr int kFactoryFrameRate = 1;
+inline constexpr int kFactoryVolume = 100;
+
+// Copies a preset row's bitrates and channels (rows 0..5); other indexes change nothing.
+void ApplyQualityPreset(EncodingSettings& settings, int profileIndex);
+
+// "Custom Quality: Video: 450 kbps, Audio: 48kbps, Stereo" (no blank before the second kbps).
+std::string ProfileSummaryText(const EncodingSettings& settings);
+
+// The file name of a PSP video: "M4V" + number + ".MP4".
+std::string PspVideoName(std::int32_t number);
+
+// OutputFolder + PspVideoName(NextFileNumber), then NextFileNumber advances by one.
+std::string TakeNextOutputPath(EncodingSettings& settings);
+
+} // namespace pocketreel

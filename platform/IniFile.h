@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pocketreel {
+
+// A private-profile INI file on disk. Every write reads the file afresh, changes one key
+// and replaces the file atomically (temporary file, fsync, rename), as WritePrivateProfileString
+// does; a file that cannot be written throws WriteError with its path.
+class IniFile {
+public:
+    explicit IniFile(std::string path) : m_path(std::move(path)) {}
+
+    const std::string& Path() const { return m_path; }
+
+    // The value of section/key, or defaultValue when the file, section or key is missing.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    void WriteString(std::string_view section, std::string_view key, std::string_view value) const;
+
+private:
+    std::string m_path;
+};
+
+} // namespace pocketreel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "EncodingSettings.h"
+#include "Errors.h"
+
+#include <string>
+#include <vector>
+
+namespace pocketreel {
+
+inline constexpr const char* kSettingsSection = "Settings";
+
+// Reads the eight integer keys of section "Settings"; a missing file or key reads as 0.
+// A value that is not an integer leaves 0 in its field and is returned as a ConvertError,
+// in key order, so the caller can show each message and go on.
+std::vector<ConvertError> LoadSettings(EncodingSettings& settings, const std::string& iniPath);
+
+// Writes the eight integer keys in their fixed order; throws WriteError at the first key
+// that cannot be written (the keys after it are not written).
+void SaveSettings(const EncodingSettings& settings, const std::string& iniPath);
+
+// Reads key Output (default "0"), appends "/" when missing, and falls back to
+// defaultFolder (created, failure ignored) when no such folder exists.
+std::string SettleOutputFolder(const std::string& iniPath, const std::string& defaultFolder);
+
+// Writes key Output = OutputFolder (only the main window's close does this).
+void SaveOutputFolder(const EncodingSettings& settings, const std::string& iniPath);
+
+} // namespace pocketreel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pocketreel::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Path() + "/" + name
+    std::string File(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+struct ProcessResult {
+    int exitCode = -1; // -1 when the program could not run or ended by a signal
+    std::string output; // stdout and stderr together
+};
+
+// Runs a program (found on PATH) with its arguments, no shell, and waits for it.
+ProcessResult RunProgram(const std::vector<std::string>& argv);
+
+// The front-ends and the program as built beside each other (build/bin).
+std::string BinPath(const std::string& name);
+
+struct ClipOptions {
+    double seconds = 3;
+    int width = 160;
+    int height = 120;
+    std::string rate = "25";
+    bool audio = true;
+};
+
+// Writes a small generated clip with ffmpeg's lavfi sources; the container and codecs
+// follow the extension (.avi .mpeg .mpg .asf .wmv .mov .rm .rmvb .mp4). Fails the test
+// (ADD_FAILURE) and returns false when ffmpeg does.
+bool MakeClip(const std::string& path, const ClipOptions& options = {});
+
+// ffprobe's view of a media file: format entries as "format.<key>", streams as
+// "<type>.<key>" (first video and first audio stream), e.g. "video.codec_name",
+// "audio.sample_rate", "format.duration", "format.tags.major_brand".
+std::map<std::string, std::string> Probe(const std::string& path);
+
+// Writes text to a file (test fixtures).
+void WriteFile(const std::string& path, const std::string& content);
+
+} // namespace pocketreel::test

@@ -1,0 +1,6 @@
+#pragma once
+
+class TMovieCtrl;
+
+// Gives the main window's trim bar its five pictures (compiled-in artwork).
+void LoadTrimBarPictures(TMovieCtrl& ctrl);

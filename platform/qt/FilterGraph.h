@@ -1,0 +1,69 @@
+#pragma once
+
+#include "MediaGraph.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pocketreel {
+
+class VideoWindow;
+class MpvSession;
+
+// libmpv refuses to start under a numeric locale other than "C". The owner of the
+// QApplication calls this right after creating it (QApplication adopts the user's locale).
+void UseCNumericLocale();
+
+// The preview graph: one video file played by libmpv, painted into a VideoWindow, seekable
+// in 100-ns units. Everything runs on the thread that created it (the UI thread); mpv's own
+// threads only post queued calls to it. mpv has no "stopped" state and keeps a file open and
+// paused at its end, so the graph keeps what the user asked for (stopped, paused, playing)
+// itself: a graph that ran to its stop position still reports gsPlaying.
+class FilterGraph : public QObject, public MediaGraph {
+    Q_OBJECT
+
+public:
+    explicit FilterGraph(QObject* parent = nullptr);
+    ~FilterGraph() override;
+    FilterGraph(const FilterGraph&) = delete;
+    FilterGraph& operator=(const FilterGraph&) = delete;
+
+    // mpv's audio output for graphs created afterwards ("null" in tests); empty = mpv's
+    // default output, which falls back to no sound when no device answers.
+    static void SetAudioOutput(const std::string& name);
+
+    // Inactive: no file, no player. Setting inactive and then active leaves an empty graph.
+    void SetActive(bool active);
+    bool Active() const;
+
+    // Where the frames are painted; may be null (frames are still consumed). Not owned.
+    void SetVideoWindow(VideoWindow* window);
+    VideoWindow* GetVideoWindow() const;
+
+    // Loads the file paused and returns once its first frame is shown. Activates the graph
+    // when it is inactive. Throws std::runtime_error ("Cannot render <path>: <reason>") for a
+    // missing, empty or non-media file, a playlist, a still picture or a file without video;
+    // the graph is then active and empty.
+    void RenderFile(const std::string& path);
+
+    GraphState GetState() const override;
+    std::int64_t GetDuration() override;
+    std::int64_t GetCurrentPosition() override;
+    void SetPositions(std::int64_t current, std::int64_t stop) override;
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+
+private:
+    void Close();
+
+    std::unique_ptr<MpvSession> m_session; // the loaded file, or null when the graph is empty
+    QPointer<VideoWindow> m_window;
+    bool m_active = false;
+};
+
+} // namespace pocketreel

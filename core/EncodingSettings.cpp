@@ -19,7 +19,9 @@ std::string ProfileSummaryText(const EncodingSettings& settings) {
            (settings.ChannelsIndex == 0 ? "Mono" : "Stereo");
 }
 
-std::string PspVideoName(std::int32_t number) { return "M4V" + IntToStr(number) + ".MP4"; }
+std::string PspVideoName(std::int32_t number) {
+    return "M4V" + IntToStr(number) + ".MP4";
+}
 
 std::string TakeNextOutputPath(EncodingSettings& settings) {
     std::string path = settings.OutputFolder + PspVideoName(settings.NextFileNumber);

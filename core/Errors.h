@@ -15,7 +15,8 @@ public:
 // A settings file that could not be written ("Unable to write to %s").
 class WriteError : public std::runtime_error {
 public:
-    explicit WriteError(const std::string& path) : std::runtime_error("Unable to write to " + path) {}
+    explicit WriteError(const std::string& path)
+        : std::runtime_error("Unable to write to " + path) {}
 };
 
 } // namespace pocketreel

@@ -46,9 +46,10 @@ std::optional<std::string_view> KeyName(std::string_view line) {
 IniDocument::IniDocument(std::string_view text) {
     if (text.empty())
         return;
-    m_newline = text.find("\r\n") != std::string_view::npos || text.find('\n') == std::string_view::npos
-                    ? "\r\n"
-                    : "\n";
+    m_newline =
+        text.find("\r\n") != std::string_view::npos || text.find('\n') == std::string_view::npos
+            ? "\r\n"
+            : "\n";
     m_endsWithNewline = text.back() == '\n';
     std::size_t start = 0;
     while (start < text.size()) {
@@ -79,7 +80,8 @@ std::size_t IniDocument::SectionEnd(std::size_t headerIndex) const {
     return i;
 }
 
-std::optional<std::size_t> IniDocument::FindKey(std::size_t headerIndex, std::string_view key) const {
+std::optional<std::size_t> IniDocument::FindKey(std::size_t headerIndex,
+                                                std::string_view key) const {
     const std::size_t end = SectionEnd(headerIndex);
     for (std::size_t i = headerIndex + 1; i < end; ++i) {
         const auto name = KeyName(m_lines[i]);

@@ -29,11 +29,17 @@ std::string HomeFolder() {
     return home;
 }
 
-std::string ConfigIniPath() { return ExecutableFolder() + "/Config.ini"; }
+std::string ConfigIniPath() {
+    return ExecutableFolder() + "/Config.ini";
+}
 
-std::string DefaultOutputFolder() { return HomeFolder() + "/Corvane-soft/"; }
+std::string DefaultOutputFolder() {
+    return HomeFolder() + "/Corvane-soft/";
+}
 
-std::string TraceFilePath() { return HomeFolder() + "/aaa.txt"; }
+std::string TraceFilePath() {
+    return HomeFolder() + "/aaa.txt";
+}
 
 bool FolderExists(const std::string& path) {
     struct stat info {};

@@ -30,7 +30,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-std::string TempDir::File(const std::string& name) const { return m_path + "/" + name; }
+std::string TempDir::File(const std::string& name) const {
+    return m_path + "/" + name;
+}
 
 ProcessResult RunProgram(const std::vector<std::string>& argv) {
     ProcessResult result;
@@ -66,13 +68,17 @@ ProcessResult RunProgram(const std::vector<std::string>& argv) {
     return result;
 }
 
-std::string BinPath(const std::string& name) { return std::string(POCKETREEL_BIN_DIR) + "/" + name; }
+std::string BinPath(const std::string& name) {
+    return std::string(POCKETREEL_BIN_DIR) + "/" + name;
+}
 
 bool MakeClip(const std::string& path, const ClipOptions& options) {
     const std::string extension = std::filesystem::path(path).extension().string();
     const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
-    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi",
-                                     "-i", "testsrc=size=" + size + ":rate=" + options.rate};
+    std::vector<std::string> argv = {
+        "ffmpeg", "-nostdin", "-v",
+        "error",  "-y",       "-f",
+        "lavfi",  "-i",       "testsrc=size=" + size + ":rate=" + options.rate};
     if (options.audio) {
         argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
     }
@@ -108,8 +114,8 @@ bool MakeClip(const std::string& path, const ClipOptions& options) {
 
 std::map<std::string, std::string> Probe(const std::string& path) {
     std::map<std::string, std::string> values;
-    const ProcessResult result =
-        RunProgram({"ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "flat", path});
+    const ProcessResult result = RunProgram(
+        {"ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "flat", path});
     if (result.exitCode != 0)
         return values;
     // Lines such as: streams.stream.0.codec_type="video" / format.tags.major_brand="MSNV"

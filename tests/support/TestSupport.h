@@ -23,7 +23,7 @@ private:
 };
 
 struct ProcessResult {
-    int exitCode = -1; // -1 when the program could not run or ended by a signal
+    int exitCode = -1;  // -1 when the program could not run or ended by a signal
     std::string output; // stdout and stderr together
 };
 

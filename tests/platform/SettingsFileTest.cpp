@@ -1,0 +1,123 @@
+#include "SettingsFile.h"
+#include "Errors.h"
+#include "FileText.h"
+#include "Folders.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace pocketreel;
+using pocketreel::test::TempDir;
+using pocketreel::test::WriteFile;
+
+namespace {
+
+EncodingSettings Loaded(const std::string& iniPath) {
+    EncodingSettings settings;
+    settings.VideoKbps = 999; // every field is overwritten, whatever it held
+    EXPECT_TRUE(LoadSettings(settings, iniPath).empty());
+    return settings;
+}
+
+} // namespace
+
+TEST(SettingsFile, RoundTripKeepsEveryField) {
+    TempDir dir;
+    const std::string ini = dir.File("Config.ini");
+    for (const auto& [rate, channels] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        EncodingSettings saved;
+        saved.ProfileIndex = 6;
+        saved.ResolutionIndex = 2;
+        saved.FrameRateIndex = rate;
+        saved.ChannelsIndex = channels;
+        saved.VideoKbps = 300;
+        saved.AudioKbps = 32;
+        saved.Volume = 200;
+        saved.NextFileNumber = -12;
+        SaveSettings(saved, ini);
+        EncodingSettings loaded = Loaded(ini);
+        saved.FileNumberBase = saved.NextFileNumber;
+        EXPECT_EQ(loaded, saved);
+    }
+    EXPECT_EQ(ReadWholeFile(ini),
+              "[Settings]\r\nProfiles=6\r\nResolution=2\r\nFramerate=0\r\nChannels=1\r\n"
+              "VideoQuality=300\r\nAudioQuality=32\r\nVolume=200\r\nPspNumber=-12\r\n");
+}
+
+TEST(SettingsFile, MissingFileOrKeysReadAsZero) {
+    TempDir dir;
+    EXPECT_EQ(Loaded(dir.File("none.ini")), EncodingSettings{});
+    WriteFile(dir.File("Config.ini"), "[SETTINGS]\nvolume=80\nPspNumber=30000\n");
+    const EncodingSettings settings = Loaded(dir.File("Config.ini"));
+    EXPECT_EQ(settings.Volume, 80);
+    EXPECT_EQ(settings.VideoKbps, 0);
+    EXPECT_EQ(settings.FileNumberBase, 30000);
+    EXPECT_EQ(settings.NextFileNumber, 30000);
+}
+
+TEST(SettingsFile, NonIntegerValueIsReportedAndReadsAsZero) {
+    TempDir dir;
+    WriteFile(dir.File("Config.ini"), "[Settings]\nVideoQuality=fast\nAudioQuality=48\nVolume=\n");
+    EncodingSettings settings;
+    const auto problems = LoadSettings(settings, dir.File("Config.ini"));
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_STREQ(problems[0].what(), "'fast' is not a valid integer value");
+    EXPECT_STREQ(problems[1].what(), "'' is not a valid integer value");
+    EXPECT_EQ(settings.VideoKbps, 0);
+    EXPECT_EQ(settings.AudioKbps, 48);
+}
+
+TEST(SettingsFile, OtherSectionsAndKeysSurviveASave) {
+    TempDir dir;
+    const std::string ini = dir.File("Config.ini");
+    WriteFile(ini, "[Window]\nLeft=10\n[Settings]\nOutput=/data/\nVolume=5\nExtra=keep\n");
+    EncodingSettings settings;
+    settings.Volume = 100;
+    SaveSettings(settings, ini);
+    const std::string text = *ReadWholeFile(ini);
+    EXPECT_NE(text.find("[Window]\nLeft=10\n"), std::string::npos);
+    EXPECT_NE(text.find("Output=/data/\nVolume=100\nExtra=keep\n"), std::string::npos);
+}
+
+TEST(SettingsFile, UnwritableFileThrowsWithItsPath) {
+    TempDir dir;
+    ::mkdir(dir.File("Config.ini").c_str(), 0755); // a folder where the file should be
+    for (const std::string& ini : {dir.File("gone/Config.ini"), dir.File("Config.ini")}) {
+        try {
+            SaveSettings(EncodingSettings{}, ini);
+            ADD_FAILURE() << "no error for " << ini;
+        } catch (const WriteError& error) {
+            EXPECT_EQ(error.what(), "Unable to write to " + ini);
+        }
+    }
+    EXPECT_TRUE(FolderExists(dir.File("Config.ini")));
+}
+
+TEST(SettingsFile, OutputFolderRule) {
+    TempDir dir;
+    const std::string ini = dir.File("Config.ini");
+    const std::string fallback = dir.File("home/Corvane-soft/");
+    ::mkdir(dir.File("home").c_str(), 0755);
+    ::mkdir(dir.File("Videos").c_str(), 0755);
+
+    WriteFile(ini, "[Settings]\nOutput=" + dir.File("Videos") + "\n");
+    EXPECT_EQ(SettleOutputFolder(ini, fallback), dir.File("Videos/"));
+
+    WriteFile(ini, "[Settings]\nOutput=" + dir.File("Videos/") + "\n");
+    EXPECT_EQ(SettleOutputFolder(ini, fallback), dir.File("Videos/"));
+
+    WriteFile(ini, "[Settings]\nOutput=" + dir.File("nowhere") + "\n");
+    EXPECT_EQ(SettleOutputFolder(ini, fallback), fallback);
+    EXPECT_TRUE(FolderExists(fallback));
+
+    // A missing key reads as "0", a relative folder that does not exist here.
+    WriteFile(ini, "[Settings]\nVolume=1\n");
+    EXPECT_EQ(SettleOutputFolder(ini, fallback), fallback);
+
+    EncodingSettings settings;
+    settings.OutputFolder = dir.File("Videos/");
+    SaveOutputFolder(settings, ini);
+    EXPECT_EQ(SettleOutputFolder(ini, fallback), dir.File("Videos/"));
+}

@@ -74,8 +74,8 @@ bool AcceptsMoveTo(const TrimGeometry& geometry, std::int32_t x);
 TrimPositions DragTo(const TrimGeometry& geometry, TrimPositions positions, const TrimGrab& grab,
                      std::int32_t x);
 
-// Where the play head stands after releasing element: the span's start after a marker
-// or range drag, the span's end after the end marker, where it was dropped otherwise.
+// Where the play head stands after releasing element: the span's start after the begin marker
+// or the range, the span's end after the end marker, where it was dropped otherwise.
 std::int32_t PlayXAfterRelease(const TrimGeometry& geometry, const TrimPositions& positions,
                                TrimElement element);
 

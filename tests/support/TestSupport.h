@@ -10,6 +10,8 @@ namespace pocketreel::test {
 class TempDir {
 public:
     TempDir();
+    // A fresh folder under parent instead (a folder on another file system, say).
+    explicit TempDir(const std::string& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

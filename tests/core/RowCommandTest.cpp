@@ -1,0 +1,277 @@
+#include "RowCommand.h"
+#include "Errors.h"
+#include "Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace pocketreel {
+namespace {
+
+using Args = std::vector<std::string>;
+
+const EncoderTools kTools{"/opt/pocketreel/bin/msavcoder.exe",
+                          "/opt/pocketreel/bin/msavcoder2.exe"};
+const std::string kExecutableFolder = "/opt/pocketreel/bin";
+
+// 320x240, 29.97, stereo, 450 and 48 kbit/s, volume 100.
+EncodingSettings ExampleSettings() {
+    EncodingSettings settings;
+    settings.ProfileIndex = 2;
+    settings.ResolutionIndex = 0;
+    settings.FrameRateIndex = 1;
+    settings.ChannelsIndex = 1;
+    settings.VideoKbps = 450;
+    settings.AudioKbps = 48;
+    settings.Volume = 100;
+    return settings;
+}
+
+ConversionJob ExampleRow(const std::string& source) {
+    return {source, "00:00:10", "00:01:15", "/home/ann/Corvane-soft/M4V7.MP4", ""};
+}
+
+TEST(RowCommand, OrdinarySourceGivesEncodeAndThumbnailCharacterForCharacter) {
+    const RowCommand command = BuildRowCommand(ExampleRow("/home/ann/Videos/holiday.avi"),
+                                               ExampleSettings(), kTools, kExecutableFolder);
+    EXPECT_EQ(command.Text(),
+              "cmd /c /opt/pocketreel/bin/msavcoder.exe -i \"/home/ann/Videos/holiday.avi\"  "
+              "-vcodec xvid -vsync -async  -aspect 16:9 -ss 00:00:10 -t 00:01:05 -s 320x240  "
+              "-r 29.97  -ac 2  -b 450k  -ab 48k  -vol 100  -title \"Pelmorin-Soft\"  "
+              "-ar 24000  -acodec aac  -f psp  -y \"/home/ann/Corvane-soft/M4V7.MP4\" && "
+              "/opt/pocketreel/bin/msavcoder.exe -i \"/home/ann/Videos/holiday.avi\"  "
+              "-y -f image2 -vframes 1 -an  -s 160x120 -ss 00:00:10 "
+              "\"/home/ann/Corvane-soft/M4V7.THM\"");
+
+    ASSERT_EQ(command.Steps.size(), 2u);
+    for (const CommandStep& step : command.Steps)
+        EXPECT_EQ(step.Program, kTools.MainEncoderPath);
+    EXPECT_EQ(command.Steps[0].Arguments, (Args{"-i",      "/home/ann/Videos/holiday.avi",
+                                                "-vcodec", "xvid",
+                                                "-vsync",  "-async",
+                                                "-aspect", "16:9",
+                                                "-ss",     "00:00:10",
+                                                "-t",      "00:01:05",
+                                                "-s",      "320x240",
+                                                "-r",      "29.97",
+                                                "-ac",     "2",
+                                                "-b",      "450k",
+                                                "-ab",     "48k",
+                                                "-vol",    "100",
+                                                "-title",  "Pelmorin-Soft",
+                                                "-ar",     "24000",
+                                                "-acodec", "aac",
+                                                "-f",      "psp",
+                                                "-y",      "/home/ann/Corvane-soft/M4V7.MP4"}));
+    EXPECT_EQ(command.Steps[1].Arguments,
+              (Args{"-i", "/home/ann/Videos/holiday.avi", "-y", "-f", "image2", "-vframes", "1",
+                    "-an", "-s", "160x120", "-ss", "00:00:10", "/home/ann/Corvane-soft/M4V7.THM"}));
+}
+
+TEST(RowCommand, RealMediaSourceGoesThroughThePrePassAndTheTempFile) {
+    const RowCommand command = BuildRowCommand(ExampleRow("/home/ann/Videos/holiday.rmvb"),
+                                               ExampleSettings(), kTools, kExecutableFolder);
+    EXPECT_EQ(command.Text(),
+              "cmd /c /opt/pocketreel/bin/msavcoder2.exe -vf scale=320:240 -ss 00:00:10 "
+              "-endpos 00:01:05 -ofps 29.97 -srate 24000  -oac mp3lame  "
+              "-lameopts mode=0:cbr:br=128 -ovc lavc -ffourcc DX50  "
+              "-lavcopts vcodec=mpeg4:vhq:vbitrate=450 \"/home/ann/Videos/holiday.rmvb\" "
+              "-o \"/opt/pocketreel/bin/temp.avi\" && "
+              "/opt/pocketreel/bin/msavcoder.exe -i \"/opt/pocketreel/bin/temp.avi\"  "
+              "-vcodec xvid -vsync -async  -aspect 16:9 -s 320:240  "
+              "-r 29.97  -ac 2  -b 450k  -ab 48k  -vol 100  -title \"Pelmorin-Soft\"  "
+              "-ar 24000  -acodec aac  -f psp  -y \"/home/ann/Corvane-soft/M4V7.MP4\" && "
+              "/opt/pocketreel/bin/msavcoder.exe -i \"/opt/pocketreel/bin/temp.avi\"  "
+              "-y -f image2 -vframes 1 -an  -s 160x120 -ss 00:00:00 "
+              "\"/home/ann/Corvane-soft/M4V7.THM\"");
+
+    ASSERT_EQ(command.Steps.size(), 3u);
+    EXPECT_EQ(command.Steps[0].Program, kTools.PrePassEncoderPath);
+    EXPECT_EQ(command.Steps[0].Arguments, (Args{"-vf",
+                                                "scale=320:240",
+                                                "-ss",
+                                                "00:00:10",
+                                                "-endpos",
+                                                "00:01:05",
+                                                "-ofps",
+                                                "29.97",
+                                                "-srate",
+                                                "24000",
+                                                "-oac",
+                                                "mp3lame",
+                                                "-lameopts",
+                                                "mode=0:cbr:br=128",
+                                                "-ovc",
+                                                "lavc",
+                                                "-ffourcc",
+                                                "DX50",
+                                                "-lavcopts",
+                                                "vcodec=mpeg4:vhq:vbitrate=450",
+                                                "/home/ann/Videos/holiday.rmvb",
+                                                "-o",
+                                                "/opt/pocketreel/bin/temp.avi"}));
+    EXPECT_EQ(command.Steps[1].Program, kTools.MainEncoderPath);
+    EXPECT_EQ(command.Steps[1].Arguments, (Args{"-i",      "/opt/pocketreel/bin/temp.avi",
+                                                "-vcodec", "xvid",
+                                                "-vsync",  "-async",
+                                                "-aspect", "16:9",
+                                                "-s",      "320:240",
+                                                "-r",      "29.97",
+                                                "-ac",     "2",
+                                                "-b",      "450k",
+                                                "-ab",     "48k",
+                                                "-vol",    "100",
+                                                "-title",  "Pelmorin-Soft",
+                                                "-ar",     "24000",
+                                                "-acodec", "aac",
+                                                "-f",      "psp",
+                                                "-y",      "/home/ann/Corvane-soft/M4V7.MP4"}));
+    EXPECT_EQ(command.Steps[2].Program, kTools.MainEncoderPath);
+    EXPECT_EQ(command.Steps[2].Arguments,
+              (Args{"-i", "/opt/pocketreel/bin/temp.avi", "-y", "-f", "image2", "-vframes", "1",
+                    "-an", "-s", "160x120", "-ss", "00:00:00", "/home/ann/Corvane-soft/M4V7.THM"}));
+}
+
+TEST(RowCommand, EveryStepTextIsItsProgramAndArgumentsAsWritten) {
+    for (const std::string source : {"/home/ann/Videos/holiday.avi", "/home/ann/clip.rm"}) {
+        const RowCommand command =
+            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, kExecutableFolder);
+        std::string joined = "cmd /c ";
+        for (std::size_t i = 0; i < command.Steps.size(); ++i)
+            joined += (i ? " && " : "") + command.Steps[i].Text;
+        EXPECT_EQ(command.Text(), joined);
+        for (const CommandStep& step : command.Steps)
+            EXPECT_EQ(step.Text.rfind(step.Program + " ", 0), 0u) << step.Text;
+    }
+}
+
+TEST(RowCommand, ResolutionOneUsesTheColonFormForRealMediaOnly) {
+    EncodingSettings settings = ExampleSettings();
+    settings.ResolutionIndex = 1;
+    const RowCommand ordinary =
+        BuildRowCommand(ExampleRow("/v/clip.avi"), settings, kTools, kExecutableFolder);
+    EXPECT_NE(ordinary.Steps[0].Text.find(" -s 368x208  -r "), std::string::npos);
+
+    const RowCommand realMedia =
+        BuildRowCommand(ExampleRow("/v/clip.RMVB"), settings, kTools, kExecutableFolder);
+    EXPECT_NE(realMedia.Steps[0].Text.find(" -vf scale=368:208 -ss "), std::string::npos);
+    EXPECT_NE(realMedia.Steps[1].Text.find(" -s 368:208  -r "), std::string::npos);
+}
+
+TEST(RowCommand, IndexesOutOfRangeLeaveTheirValuesEmpty) {
+    EncodingSettings settings = ExampleSettings();
+    settings.ResolutionIndex = 3;
+    settings.FrameRateIndex = -1;
+    settings.ChannelsIndex = 2;
+    settings.VideoKbps = -5;
+    const RowCommand ordinary =
+        BuildRowCommand(ExampleRow("/v/clip.avi"), settings, kTools, kExecutableFolder);
+    EXPECT_NE(ordinary.Steps[0].Text.find(" -t 00:01:05 -s   -r   -ac   -b -5k  -ab "),
+              std::string::npos);
+    const Args& args = ordinary.Steps[0].Arguments;
+    const Args expected{"-t", "00:01:05", "-s", "-r", "-ac", "-b", "-5k", "-ab"};
+    EXPECT_NE(std::search(args.begin(), args.end(), expected.begin(), expected.end()), args.end());
+
+    const RowCommand realMedia =
+        BuildRowCommand(ExampleRow("/v/clip.ram"), settings, kTools, kExecutableFolder);
+    EXPECT_NE(realMedia.Steps[0].Text.find(" -vf scale= -ss 00:00:10 -endpos 00:01:05 -ofps  "),
+              std::string::npos);
+    EXPECT_EQ(realMedia.Steps[0].Arguments[1], "scale=");
+}
+
+TEST(RowCommand, PathsWithBlanksStayOneArgumentEach) {
+    ConversionJob row = ExampleRow("/home/ann/My Videos/a b.avi");
+    row.Output = "/home/ann/My Videos/M4V12.MP4";
+    const EncoderTools tools{"/opt/my tools/msavcoder.exe", "/opt/my tools/msavcoder2.exe"};
+    const RowCommand command = BuildRowCommand(row, ExampleSettings(), tools, kExecutableFolder);
+    EXPECT_EQ(command.Steps[0].Program, "/opt/my tools/msavcoder.exe");
+    EXPECT_EQ(command.Steps[0].Arguments[1], "/home/ann/My Videos/a b.avi");
+    EXPECT_EQ(command.Steps[0].Arguments.back(), "/home/ann/My Videos/M4V12.MP4");
+    EXPECT_EQ(command.Steps[1].Arguments.back(), "/home/ann/My Videos/M4V12.THM");
+    EXPECT_NE(command.Text().find(" -y \"/home/ann/My Videos/M4V12.MP4\" && "), std::string::npos);
+}
+
+TEST(RowCommand, DerivedValuesFollowTheirIndexes) {
+    struct Case {
+        std::int32_t index;
+        const char* size;
+        const char* scale;
+        const char* rate;
+        const char* channels;
+    };
+    const Case cases[] = {
+        {0, "320x240", "320:240", "14.985", "1"},
+        {1, "368x208", "368:208", "29.97", "2"},
+        {2, "400x192", "400:192", "", ""},
+        {3, "", "", "", ""},
+        {-1, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(SizeText(c.index), c.size);
+        EXPECT_EQ(ScaleText(c.index), c.scale);
+        EXPECT_EQ(RateText(c.index), c.rate);
+        EXPECT_EQ(ChannelText(c.index), c.channels);
+    }
+}
+
+TEST(RowCommand, RealMediaIsKnownByItsExtensionInAnyCase) {
+    const std::pair<const char*, bool> cases[] = {
+        {"/v/clip.RMVB", true},
+        {"/v/clip.rmvb", true},
+        {"/v/clip.Rm", true},
+        {"/v/clip.RAM", true},
+        {"/v/clip.rmx", false},
+        {"/v/rm", false},
+        {"/v.rm/clip", false},
+        {"/v/clip.avi", false},
+        {"/v/clip.rm.avi", false},
+        {"/v/clip.avi.rm", true},
+        {"", false},
+    };
+    for (const auto& [source, realMedia] : cases)
+        EXPECT_EQ(IsRealMediaSource(source), realMedia) << source;
+}
+
+TEST(RowCommand, SpanDurationIsTheDifferenceAsTimeText) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"00:00:10", "00:01:15", "00:01:05"}, {"00:00:50", "00:00:59", "00:00:09"},
+        {"00:59:59", "01:00:08", "00:00:09"}, {"00:42:17", "00:42:17", "00:00:00"},
+        {"00:00:00", "01:30:09", "01:30:09"}, {"00:00:00", "99:59:59", "99:59:59"},
+    };
+    for (const auto& [begin, end, duration] : cases)
+        EXPECT_EQ(SpanDuration(begin, end), duration) << begin << " to " << end;
+    EXPECT_THROW(SpanDuration("0a:00:00", "00:00:10"), ConvertError);
+}
+
+TEST(RowCommand, ThumbnailAndTempPaths) {
+    const std::pair<const char*, const char*> thumbnails[] = {
+        {"/home/ann/Corvane-soft/M4V12.MP4", "/home/ann/Corvane-soft/M4V12.THM"},
+        {"/home/ann/My Videos/M4V7.MP4", "/home/ann/My Videos/M4V7.THM"},
+        {"/v/name", "/v/name.THM"},
+        {"/v.d/name", "/v.d/name.THM"},
+        {"/v/a.b.mp4", "/v/a.b.THM"},
+    };
+    for (const auto& [output, thumbnail] : thumbnails)
+        EXPECT_EQ(ThumbnailPath(output), thumbnail) << output;
+    EXPECT_EQ(TempPath("/opt/pocketreel/bin"), "/opt/pocketreel/bin/temp.avi");
+    EXPECT_EQ(TempPath(""), "/temp.avi");
+}
+
+TEST(RowCommand, FileNameTailIsTheTextAfterTheLastSeparator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/v/clip.avi", "clip.avi"},
+        {"clip.avi", ""},
+        {"/v/", ""},
+        {"/a b/c d.rm", "c d.rm"},
+    };
+    for (const auto& [path, tail] : cases)
+        EXPECT_EQ(FileNameTail(path), tail) << path;
+}
+
+} // namespace
+} // namespace pocketreel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "VideoListing.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pocketreel {
+
+using NameFilter = std::function<bool(std::string_view name)>;
+
+// The entries directly in a folder whose names pass the filter, with their kind, size and
+// last-write time (links are followed). A folder that is missing or cannot be read has no
+// entries. Only the entries that pass are looked up, which keeps big folders cheap.
+std::vector<FolderEntry> ReadFolderEntries(const std::string& folder, const NameFilter& wanted);
+
+} // namespace pocketreel

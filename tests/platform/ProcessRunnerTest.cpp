@@ -1,0 +1,271 @@
+#include "ProcessRunner.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace pocketreel {
+namespace {
+
+using Args = std::vector<std::string>;
+
+class Worker final : public StopRequestable {
+public:
+    void RequestStop() override { m_stop = true; }
+    bool StopRequested() const override { return m_stop; }
+
+private:
+    std::atomic<bool> m_stop{false};
+};
+
+CommandStep Step(const Args& argv) {
+    CommandStep step;
+    step.Program = argv.front();
+    step.Arguments.assign(argv.begin() + 1, argv.end());
+    for (const std::string& argument : argv)
+        step.Text += (step.Text.empty() ? "" : " ") + argument;
+    return step;
+}
+
+CommandStep Script(const std::string& script) {
+    return Step({"/bin/sh", "-c", script});
+}
+
+// Replaces every "@" with the folder.
+std::string In(const test::TempDir& folder, std::string text) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+        text.replace(at, 1, folder.Path());
+        at += folder.Path().size();
+    }
+    return text;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> FileNames(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool WaitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+struct ProcessInfo {
+    char state = 0;
+    pid_t group = 0;
+};
+
+// From /proc/<pid>/stat; false when there is no such process (reaped).
+bool ReadProcess(pid_t pid, ProcessInfo& info) {
+    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos)
+        return false;
+    std::istringstream fields(stat.substr(name_end + 1));
+    pid_t parent = 0;
+    fields >> info.state >> parent >> info.group;
+    return true;
+}
+
+bool IsLive(pid_t pid) {
+    ProcessInfo info;
+    return ReadProcess(pid, info) && info.state != 'Z' && info.state != 'X';
+}
+
+// Processes of the group that have not ended (zombies count as ended).
+std::vector<pid_t> LiveMembers(pid_t group) {
+    std::vector<pid_t> members;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = std::stoi(name);
+        ProcessInfo info;
+        if (ReadProcess(pid, info) && info.group == group && IsLive(pid))
+            members.push_back(pid);
+    }
+    return members;
+}
+
+TEST(ProcessRunner, StepsRunInOrderUntilTheFirstFailureWhichIsReported) {
+    struct Case {
+        const char* name;
+        std::vector<Args> steps; // "@" stands for the test's folder
+        int status;
+        std::set<std::string> ran;
+    };
+    const Args a{"/bin/sh", "-c", "touch @/a"};
+    const Args b{"/bin/sh", "-c", "touch @/b"};
+    const Args c{"/bin/sh", "-c", "touch @/c"};
+    const Case cases[] = {
+        {"every step succeeds", {a, b, c}, 0, {"a", "b", "c"}},
+        {"second step exits 3", {a, {"/bin/sh", "-c", "touch @/b; exit 3"}, c}, 3, {"a", "b"}},
+        {"first step killed by a signal",
+         {{"/bin/sh", "-c", "touch @/a; kill -KILL $$"}, b},
+         128 + 9,
+         {"a"}},
+        {"program missing", {a, {"@/no-such-encoder"}, c}, kStartFailedStatus, {"a"}},
+        {"program not executable", {{"/etc/hostname"}, b}, kStartFailedStatus, {}},
+        {"empty program", {{""}, b}, kStartFailedStatus, {}},
+        {"no steps", {}, 0, {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        test::TempDir folder;
+        RowCommand command;
+        for (Args argv : testCase.steps) {
+            for (std::string& argument : argv)
+                argument = In(folder, argument);
+            command.Steps.push_back(Step(argv));
+        }
+        EXPECT_EQ(RunHidden(command), testCase.status);
+        EXPECT_EQ(FileNames(folder.Path()), testCase.ran);
+    }
+}
+
+TEST(ProcessRunner, AStepReadsNothingWritesNowhereLeadsItsOwnGroupAndIsReaped) {
+    test::TempDir folder;
+    // sh redirects in the shell itself; command substitutions see the step's own descriptors.
+    const RowCommand command{
+        {Script(In(folder, "echo $$ > @/pid; cut -d' ' -f5 /proc/$$/stat > @/group;"
+                           " echo $(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) > @/fds;"
+                           " cat > @/input; echo to stdout"))}};
+    ASSERT_EQ(RunHidden(command), 0);
+    const pid_t pid = std::stoi(ReadText(folder.File("pid")));
+    EXPECT_EQ(std::stoi(ReadText(folder.File("group"))), pid);
+    EXPECT_NE(pid, ::getpgrp());
+    EXPECT_EQ(ReadText(folder.File("fds")), "/dev/null /dev/null\n");
+    EXPECT_EQ(ReadText(folder.File("input")), "");
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+}
+
+TEST(ProcessRunner, CancelEndsTheWholeGroupAtOnceAndNoFurtherStepStarts) {
+    struct Case {
+        const char* name;
+        const char* prelude;
+    };
+    const Case cases[] = {
+        {"the group ends on SIGTERM", ""},
+        {"the group ignores SIGTERM and gets SIGKILL", "trap '' TERM; "},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        test::TempDir folder;
+        // The step starts a grandchild, the way an encoder starts ffmpeg.
+        const RowCommand command{
+            {Script(
+                 In(folder, std::string(testCase.prelude) +
+                                "sleep 300 & echo $$ $! > @/ids.tmp && mv @/ids.tmp @/ids; wait")),
+             Script(In(folder, "touch @/after"))}};
+        Worker worker;
+        auto running = std::async(std::launch::async, [&] { return RunHidden(command, &worker); });
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder.File("ids")); }));
+        std::istringstream ids(ReadText(folder.File("ids")));
+        pid_t leader = 0;
+        pid_t grandchild = 0;
+        ids >> leader >> grandchild;
+        ASSERT_TRUE(IsLive(leader));
+        ASSERT_TRUE(IsLive(grandchild));
+
+        CancelConversion(&worker);
+
+        EXPECT_EQ(running.get(), kCancelledStatus);
+        EXPECT_FALSE(IsLive(leader)); // the wait ended with the step, not before
+        EXPECT_TRUE(worker.StopRequested());
+        EXPECT_TRUE(WaitUntil([&] { return LiveMembers(leader).empty(); }));
+        EXPECT_FALSE(IsLive(grandchild));
+        EXPECT_TRUE(WaitUntil([&] {
+            return !std::filesystem::exists("/proc/" + std::to_string(leader));
+        })) << "the step was not reaped";
+        EXPECT_FALSE(std::filesystem::exists(folder.File("after")));
+    }
+}
+
+TEST(ProcessRunner, AStopRequestedBeforeAStepStartsRunsNothing) {
+    test::TempDir folder;
+    const RowCommand command{{Script(In(folder, "touch @/ran"))}};
+    Worker worker;
+    CancelConversion(&worker); // between rows: no chain is running
+    EXPECT_EQ(RunHidden(command, &worker), kCancelledStatus);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("ran")));
+
+    // A cancel that found no chain does not reach the next one.
+    CancelConversion(nullptr);
+    EXPECT_EQ(RunHidden(command), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("ran")));
+}
+
+// The encoder stand-in records its arguments, NUL-separated, one record per run.
+std::vector<Args> RecordedRuns(const std::string& log) {
+    std::vector<Args> runs;
+    const std::string text = ReadText(log);
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\0'); end != std::string::npos;
+         start = end + 1, end = text.find('\0', start)) {
+        const std::string argument = text.substr(start, end - start);
+        if (argument == "STEP")
+            runs.emplace_back();
+        else if (!runs.empty())
+            runs.back().push_back(argument);
+    }
+    return runs;
+}
+
+TEST(ProcessRunner, AHostileSourcePathReachesTheEncoderAsOneArgumentAndRunsNothingElse) {
+    for (const std::string extension : {".avi", ".rm"}) {
+        SCOPED_TRACE(extension);
+        test::TempDir folder;
+        const std::string encoder = folder.File("encoder");
+        test::WriteFile(encoder, "#!/bin/sh\n{ printf 'STEP\\0'; for a in \"$@\"; do "
+                                 "printf '%s\\0' \"$a\"; done; } >> '" +
+                                     folder.File("argv.log") + "'\n");
+        ASSERT_EQ(::chmod(encoder.c_str(), 0755), 0);
+        const std::string source =
+            In(folder, "-rf \"$HOME\" `touch @/backtick` $(touch @/dollar) \" && touch @/amp && "
+                       "\"\n; touch @/semicolon 'x") +
+            extension;
+        const ConversionJob row{source, "00:00:01", "00:00:03", folder.File("M4V1.MP4"), ""};
+        const RowCommand command =
+            BuildRowCommand(row, EncodingSettings{}, {encoder, encoder}, folder.Path());
+
+        EXPECT_EQ(RunHidden(command), 0);
+
+        const std::vector<Args> runs = RecordedRuns(folder.File("argv.log"));
+        ASSERT_EQ(runs.size(), command.Steps.size());
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i], command.Steps[i].Arguments);
+        EXPECT_EQ(std::count(runs[0].begin(), runs[0].end(), source), 1);
+        EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"encoder", "argv.log"}));
+    }
+}
+
+} // namespace
+} // namespace pocketreel

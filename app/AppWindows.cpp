@@ -1,0 +1,26 @@
+#include "app/AppWindows.h"
+
+#include "app/ErrorUnit.h"
+#include "app/Unit1.h"
+#include "convert/OutputUnit.h"
+#include "settings/SettingUnit.h"
+
+AppWindows::AppWindows() = default;
+AppWindows::AppWindows(AppWindows&&) noexcept = default;
+AppWindows& AppWindows::operator=(AppWindows&&) noexcept = default;
+
+AppWindows::~AppWindows() = default;
+
+AppWindows CreateAppWindows(const AppPaths& paths) {
+    AppWindows windows;
+    windows.Form1 = std::make_unique<TForm1>(paths);
+    windows.SettingForm = std::make_unique<TSettingForm>();
+    windows.OutputForm = std::make_unique<TOutputForm>();
+    windows.ErrorForm = std::make_unique<TErrorForm>();
+
+    TForm1& form1 = *windows.Form1;
+    form1.SettingForm = windows.SettingForm.get();
+    form1.OutputForm = windows.OutputForm.get();
+    form1.ErrorForm = windows.ErrorForm.get();
+    return windows;
+}

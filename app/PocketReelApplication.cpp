@@ -1,0 +1,57 @@
+#include "app/PocketReelApplication.h"
+
+#include "platform/qt/FilterGraph.h"
+
+#include <QFile>
+#include <QFont>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+#include <exception>
+
+namespace {
+
+const QString kProductName = QStringLiteral("PocketReel");
+
+void ShowExceptionText(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, kProductName, text, QMessageBox::Ok);
+    box.exec();
+}
+
+void ApplySkin(QApplication& app) {
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The window layouts are laid out in pixels for a compact 11-pixel face.
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    QFile sheet(QStringLiteral(":/app/Skin.qss"));
+    if (sheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+}
+
+} // namespace
+
+PocketReelApplication::PocketReelApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(kProductName);
+    pocketreel::UseCNumericLocale();
+    ApplySkin(*this);
+}
+
+bool PocketReelApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowUnknownException();
+    }
+    return false;
+}
+
+void ShowException(const std::exception& error) {
+    ShowExceptionText(QString::fromUtf8(error.what()));
+}
+
+void ShowUnknownException() {
+    ShowExceptionText(QString());
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object: the skin, the numeric locale libmpv needs, and the one place where
+// an exception that escapes an event handler is shown to the user before the loop goes on.
+class PocketReelApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    PocketReelApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The standard exception display: a message box with the error's text, captioned with the
+// product name. Anything thrown that is not a std::exception shows an empty message.
+void ShowException(const std::exception& error);
+void ShowUnknownException();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -31,6 +32,8 @@ inline constexpr std::int32_t kNotGrabbed = -999;
 
 // Listed in the order in which presses test them and moves and releases serve them.
 enum class TrimElement { First, End, Range, Play };
+inline constexpr std::array<TrimElement, 4> kTrimElementOrder{
+    TrimElement::First, TrimElement::End, TrimElement::Range, TrimElement::Play};
 
 // The grabbed element and the distance from its left edge to the pointer at the press
 // (for the range, from the begin marker's left edge).

@@ -94,18 +94,19 @@ private:
     void OnTimer();
 
     void ReleaseGrabbed();
-    void SeekToPlayHead();
-    void RestartGraphPaused();
+    void SeekToPlayHead(pocketreel::MediaGraph& graph);
+    void RestartPaused(pocketreel::MediaGraph& graph);
     void ClearGrabs();
     void EnablePlayTimer();
     void ResetMarkers();
     void ReplacePicture(QImage& target, const QImage& picture);
+    pocketreel::GraphState CurrentGraphState() const;
 
     pocketreel::TrimGeometry Geometry() const;
     pocketreel::TrimPositions Positions() const;
-    void SetPositions(const pocketreel::TrimPositions& positions);
-    std::optional<pocketreel::TrimGrab> CurrentGrab() const;
-    void SetGrab(const pocketreel::TrimGrab& grab);
+    void PlaceElements(const pocketreel::TrimPositions& positions);
+    std::int32_t& GrabOffset(pocketreel::TrimElement element);
+    std::optional<pocketreel::TrimGrab> CurrentGrab();
 
     bool FEnabled = false;
     QImage FCute1;

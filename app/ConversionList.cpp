@@ -75,7 +75,7 @@ int SelectedRow(const QTreeWidget* list) {
     const QTreeWidgetItem* current = list->currentItem();
     if (!current || !current->isSelected())
         return -1;
-    return list->indexOfTopLevelItem(current);
+    return list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(current));
 }
 
 void SelectRow(QTreeWidget* list, int row) {

@@ -59,11 +59,21 @@ public:
     void Stop() override;
 
 private:
+    MpvSession& Session();
     void Close();
+    bool SeekExactly(double seconds);
+    void SettleLateLanding(double seconds);
+    void SetWish(bool stopped, bool playing);
+    void ApplyWishSoon();
+    [[noreturn]] void FailRender(const std::string& path, const std::string& reason);
 
-    std::unique_ptr<MpvSession> m_session; // the loaded file, or null when the graph is empty
+    std::unique_ptr<MpvSession> m_session; // created on first activation, kept until the end
     QPointer<VideoWindow> m_window;
     bool m_active = false;
+    bool m_loaded = false;     // a file is rendered: the graph is not empty
+    bool m_stopped = false;    // Stop was the last of Play/Pause/Stop (also right after loading)
+    bool m_playing = false;    // Play was the last of them
+    bool m_wishPosted = false; // the player takes the wish when the event loop next runs
 };
 
 } // namespace pocketreel

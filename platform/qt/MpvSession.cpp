@@ -1,0 +1,293 @@
+#include "MpvSession.h"
+
+#include "VideoWindow.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <QMetaObject>
+
+#include <stdexcept>
+#include <utility>
+
+namespace pocketreel {
+
+namespace {
+
+// Observed properties, told apart by their reply ids.
+enum ObservedProperty : std::uint64_t { kDisplayWidth = 1, kDisplayHeight, kEofReached, kIdle };
+
+// Nothing of the user's mpv set-up, no on-screen controls, no automatic companions; the
+// file opens paused and stays open at its end, and seeks land on the exact frame.
+const std::pair<const char*, const char*> kOptions[] = {
+    {"config", "no"},
+    {"terminal", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"osc", "no"},
+    {"load-scripts", "no"},
+    {"ytdl", "no"},
+    {"osd-level", "0"},
+    {"resume-playback", "no"},
+    {"sub-auto", "no"},
+    {"audio-file-auto", "no"},
+    {"audio-display", "no"},
+    {"vo", "libmpv"},
+    {"hwdec", "no"},
+    {"idle", "yes"},
+    {"keep-open", "yes"},
+    {"pause", "yes"},
+    {"hr-seek", "yes"},
+    {"hr-seek-framedrop", "no"},
+    {"hr-seek-demuxer-offset", "1"},
+    {"audio-fallback-to-null", "yes"},
+};
+
+std::runtime_error StartFailure(const std::string& what, int error) {
+    return std::runtime_error("Cannot start the media player: " + what + " (" +
+                              mpv_error_string(error) + ")");
+}
+
+} // namespace
+
+MpvSession::MpvSession(const std::string& audioOutput) {
+    m_mpv = mpv_create();
+    if (!m_mpv) {
+        throw std::runtime_error("Cannot start the media player: libmpv needs the numeric "
+                                 "locale \"C\" and enough memory");
+    }
+    try {
+        for (const auto& [name, value] : kOptions) {
+            if (const int error = mpv_set_option_string(m_mpv, name, value); error < 0)
+                throw StartFailure(std::string("option ") + name, error);
+        }
+        if (!audioOutput.empty()) {
+            if (const int error = mpv_set_option_string(m_mpv, "ao", audioOutput.c_str());
+                error < 0)
+                throw StartFailure("audio output " + audioOutput, error);
+        }
+        if (const int error = mpv_initialize(m_mpv); error < 0)
+            throw StartFailure("initialisation", error);
+        mpv_observe_property(m_mpv, kDisplayWidth, "dwidth", MPV_FORMAT_INT64);
+        mpv_observe_property(m_mpv, kDisplayHeight, "dheight", MPV_FORMAT_INT64);
+        mpv_observe_property(m_mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+        mpv_observe_property(m_mpv, kIdle, "idle-active", MPV_FORMAT_FLAG);
+
+        char apiType[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (const int error = mpv_render_context_create(&m_render, m_mpv, params); error < 0)
+            throw StartFailure("software renderer", error);
+    } catch (...) {
+        mpv_terminate_destroy(m_mpv);
+        throw;
+    }
+    mpv_render_context_set_update_callback(m_render, &MpvSession::OnRenderUpdate, this);
+    mpv_set_wakeup_callback(m_mpv, &MpvSession::OnWakeup, this);
+}
+
+MpvSession::~MpvSession() {
+    // Ending the file while still rendering lets the video output close at once; freeing the
+    // renderer under a running video output makes it wait for a frame that never comes.
+    StopAndWait(std::chrono::seconds(5));
+    mpv_render_context_free(m_render);
+    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpv_terminate_destroy(m_mpv);
+}
+
+void MpvSession::SetVideoWindow(VideoWindow* window) {
+    m_window = window;
+}
+
+int MpvSession::LoadFile(const std::string& path) {
+    const int error = Command({"loadfile", path, "replace"});
+    if (error == 0)
+        ++m_loadsRequested;
+    return error;
+}
+
+bool MpvSession::StopAndWait(std::chrono::milliseconds timeout) {
+    Command({"stop"});
+    return WaitUntil(
+        [this] {
+            return m_events.idle && m_events.filesStarted >= m_loadsRequested &&
+                   m_events.filesEnded >= m_events.filesStarted;
+        },
+        timeout);
+}
+
+int MpvSession::Command(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    return mpv_command(m_mpv, argv.data());
+}
+
+int MpvSession::SetProperty(const char* name, const std::string& value) {
+    return mpv_set_property_string(m_mpv, name, value.c_str());
+}
+
+std::optional<double> MpvSession::DoubleProperty(const char* name) {
+    double value = 0;
+    if (mpv_get_property(m_mpv, name, MPV_FORMAT_DOUBLE, &value) < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> MpvSession::FlagProperty(const char* name) {
+    int value = 0;
+    if (mpv_get_property(m_mpv, name, MPV_FORMAT_FLAG, &value) < 0)
+        return std::nullopt;
+    return value != 0;
+}
+
+bool MpvSession::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Pump();
+        if (done())
+            return true;
+        std::unique_lock lock(m_mutex);
+        const bool woken = m_wake.wait_until(
+            lock, deadline, [this] { return m_eventsPending.load() || m_renderPending.load(); });
+        if (!woken) {
+            lock.unlock();
+            Pump();
+            return done();
+        }
+    }
+}
+
+void MpvSession::Pump() {
+    // Rendering first: the player may be holding a seek until its frame is shown.
+    if (m_renderPending)
+        ServiceRender();
+    if (m_eventsPending)
+        DrainEvents();
+}
+
+void MpvSession::Redraw() {
+    if (m_window && !m_events.videoSize.isEmpty())
+        RenderFrame();
+}
+
+void MpvSession::DrainEvents() {
+    m_eventsPending = false;
+    for (;;) {
+        const mpv_event* event = mpv_wait_event(m_mpv, 0);
+        switch (event->event_id) {
+        case MPV_EVENT_NONE:
+            return;
+        case MPV_EVENT_START_FILE:
+            ++m_events.filesStarted;
+            m_events.idle = false;
+            m_events.eofReached = false;
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            ++m_events.filesLoaded;
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* ended = static_cast<const mpv_event_end_file*>(event->data);
+            ++m_events.filesEnded;
+            m_events.endReason = ended->reason;
+            m_events.endError = ended->error;
+            break;
+        }
+        case MPV_EVENT_SEEK:
+            ++m_events.seeks;
+            m_events.restartPending = true;
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            ++m_events.restarts;
+            m_events.restartPending = false;
+            break;
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* property = static_cast<const mpv_event_property*>(event->data);
+            const bool known = property->format != MPV_FORMAT_NONE && property->data;
+            if (event->reply_userdata == kEofReached || event->reply_userdata == kIdle) {
+                const bool flag = known && *static_cast<const int*>(property->data) != 0;
+                (event->reply_userdata == kEofReached ? m_events.eofReached : m_events.idle) = flag;
+            } else if (event->reply_userdata == kDisplayWidth ||
+                       event->reply_userdata == kDisplayHeight) {
+                const int extent =
+                    known ? static_cast<int>(*static_cast<const std::int64_t*>(property->data)) : 0;
+                const QSize before = m_events.videoSize;
+                if (event->reply_userdata == kDisplayWidth)
+                    m_events.videoSize.setWidth(extent);
+                else
+                    m_events.videoSize.setHeight(extent);
+                // The first frame was consumed before its size was known: paint it now.
+                if (m_events.videoSize != before)
+                    Redraw();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void MpvSession::ServiceRender() {
+    m_renderPending = false;
+    if (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)
+        RenderFrame();
+}
+
+void MpvSession::RenderFrame() {
+    // The UI thread must not sleep until a frame's display time.
+    int blockForTargetTime = 0;
+    if (m_window && !m_events.videoSize.isEmpty()) {
+        m_window->PresentFrame(
+            m_window->FrameSizeFor(m_events.videoSize),
+            [&](void* pixels, QSize size, std::size_t stride) {
+                int extent[2] = {size.width(), size.height()};
+                char format[] = "bgr0";
+                mpv_render_param params[] = {
+                    {MPV_RENDER_PARAM_SW_SIZE, extent},
+                    {MPV_RENDER_PARAM_SW_FORMAT, format},
+                    {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                    {MPV_RENDER_PARAM_SW_POINTER, pixels},
+                    {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
+                    {MPV_RENDER_PARAM_INVALID, nullptr}};
+                mpv_render_context_render(m_render, params);
+            });
+        return;
+    }
+    // Nowhere to paint (or the size is not known yet): take the frame so playback goes on.
+    int skip = 1;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                 {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_render(m_render, params);
+}
+
+void MpvSession::Signal(std::atomic<bool>& pending, std::atomic<bool>& posted) {
+    {
+        std::lock_guard lock(m_mutex);
+        pending = true;
+    }
+    m_wake.notify_all();
+    if (!posted.exchange(true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, &posted] {
+                posted = false;
+                Pump();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void MpvSession::OnWakeup(void* self) {
+    auto* session = static_cast<MpvSession*>(self);
+    session->Signal(session->m_eventsPending, session->m_eventsPosted);
+}
+
+void MpvSession::OnRenderUpdate(void* self) {
+    auto* session = static_cast<MpvSession*>(self);
+    session->Signal(session->m_renderPending, session->m_renderPosted);
+}
+
+} // namespace pocketreel

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct mpv_handle;
+struct mpv_render_context;
+
+namespace pocketreel {
+
+class VideoWindow;
+
+// What the player has told us through its events, kept on the UI thread.
+struct PlayerEvents {
+    int filesStarted = 0;
+    int filesLoaded = 0;
+    int filesEnded = 0;
+    int endReason = 0; // mpv_end_file_reason of the last ended file
+    int endError = 0;  // its mpv error code, 0 when none
+    int seeks = 0;
+    int restarts = 0;
+    bool restartPending = false; // a seek has started and no frame of it was shown yet
+    bool eofReached = false;
+    bool idle = true;
+    QSize videoSize; // display size, empty while unknown
+};
+
+// One libmpv player with the software renderer, driven from the thread that created it.
+// mpv's callbacks only post queued calls (and wake a blocking wait); events are drained and
+// frames rendered on the owning thread. Waits keep rendering, because mpv holds a seek or a
+// load until its first frame has been rendered.
+class MpvSession : public QObject {
+    Q_OBJECT
+
+public:
+    // Throws std::runtime_error when libmpv cannot start (for one, a numeric locale
+    // other than "C").
+    explicit MpvSession(const std::string& audioOutput);
+    ~MpvSession() override;
+    MpvSession(const MpvSession&) = delete;
+    MpvSession& operator=(const MpvSession&) = delete;
+
+    void SetVideoWindow(VideoWindow* window);
+
+    // Starts loading a file (paused or not as the "pause" property says).
+    int LoadFile(const std::string& path);
+    // Ends the file (and any playlist it led to) and waits until the player is idle.
+    bool StopAndWait(std::chrono::milliseconds timeout);
+
+    // mpv error code (0 on success) of a command such as {"seek", "2", "absolute+exact"}.
+    int Command(const std::vector<std::string>& arguments);
+    int SetProperty(const char* name, const std::string& value);
+    std::optional<double> DoubleProperty(const char* name);
+    std::optional<bool> FlagProperty(const char* name);
+
+    // Drains pending events and renders until done() holds; false when the time ran out.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // Handles whatever the player has posted so far.
+    void Pump();
+
+    const PlayerEvents& Events() const { return m_events; }
+
+    // Paints the current frame again (the window changed size or the video size arrived).
+    void Redraw();
+
+private:
+    void DrainEvents();
+    void ServiceRender();
+    void RenderFrame();
+    // From mpv's threads: marks the work, wakes a blocking wait and posts one queued Pump.
+    void Signal(std::atomic<bool>& pending, std::atomic<bool>& posted);
+
+    static void OnWakeup(void* self);
+    static void OnRenderUpdate(void* self);
+
+    int m_loadsRequested = 0;
+    mpv_handle* m_mpv = nullptr;
+    mpv_render_context* m_render = nullptr;
+    QPointer<VideoWindow> m_window;
+    PlayerEvents m_events;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::atomic<bool> m_eventsPending{false};
+    std::atomic<bool> m_renderPending{false};
+    std::atomic<bool> m_eventsPosted{false};
+    std::atomic<bool> m_renderPosted{false};
+};
+
+} // namespace pocketreel

@@ -1,0 +1,117 @@
+#include "ShellTransfer.h"
+
+#include "FileTransfer.h"
+#include "Paths.h"
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <atomic>
+#include <thread>
+
+namespace pocketreel {
+
+namespace {
+
+constexpr int kProgressSteps = 1000;
+
+QString Latin(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+ReplaceAnswer AskReplace(QWidget* parent, const std::string& destinationPath) {
+    QMessageBox question(
+        QMessageBox::Question, QStringLiteral("Confirm File Replace"),
+        QStringLiteral("This folder already contains a file named '%1'.\n\n"
+                       "Would you like to replace the existing file?")
+            .arg(QString::fromStdString(FileNameTail(destinationPath))),
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel, parent);
+    question.setObjectName(Latin(kReplaceQuestionName));
+    question.setDefaultButton(QMessageBox::Yes);
+    question.setEscapeButton(QMessageBox::Cancel);
+    switch (question.exec()) {
+    case QMessageBox::Yes:
+        return ReplaceAnswer::Yes;
+    case QMessageBox::YesToAll:
+        return ReplaceAnswer::YesToAll;
+    case QMessageBox::No:
+        return ReplaceAnswer::No;
+    default:
+        return ReplaceAnswer::Cancel;
+    }
+}
+
+void ShowError(QWidget* parent, TransferKind kind, const std::string& text) {
+    QMessageBox error(QMessageBox::Critical,
+                      kind == TransferKind::Move ? QStringLiteral("Error Moving File")
+                                                 : QStringLiteral("Error Copying File"),
+                      QString::fromStdString(text), QMessageBox::Ok, parent);
+    error.setObjectName(Latin(kTransferErrorName));
+    error.exec();
+}
+
+// The worker asks and reports through these; each call runs on the user-interface thread
+// while the worker waits for its answer.
+TransferEvents UserInterfaceEvents(QProgressDialog& progress, TransferKind kind) {
+    TransferEvents events;
+    events.Progress = [&progress, shown = -1](std::uint64_t done, std::uint64_t total) mutable {
+        const int value =
+            total == 0 ? kProgressSteps : static_cast<int>(done * kProgressSteps / total);
+        if (value == shown)
+            return;
+        shown = value;
+        QMetaObject::invokeMethod(
+            &progress, [&progress, value] { progress.setValue(value); }, Qt::QueuedConnection);
+    };
+    events.AskReplace = [&progress](const std::string& destinationPath) {
+        ReplaceAnswer answer = ReplaceAnswer::Cancel;
+        QMetaObject::invokeMethod(
+            &progress, [&] { return AskReplace(&progress, destinationPath); },
+            Qt::BlockingQueuedConnection, &answer);
+        return answer;
+    };
+    events.ReportError = [&progress, kind](const std::string& text) {
+        QMetaObject::invokeMethod(
+            &progress, [&] { ShowError(&progress, kind, text); }, Qt::BlockingQueuedConnection);
+    };
+    return events;
+}
+
+} // namespace
+
+bool ShellTransfer(const std::vector<std::string>& sources, const std::string& destination,
+                   TransferKind kind) {
+    if (sources.empty())
+        return false;
+    const bool move = kind == TransferKind::Move;
+    QProgressDialog progress(move ? QStringLiteral("Moving files to %1")
+                                  : QStringLiteral("Copying files to %1"),
+                             QStringLiteral("Cancel"), 0, kProgressSteps);
+    progress.setLabelText(progress.labelText().arg(QString::fromStdString(destination)));
+    progress.setObjectName(Latin(kTransferProgressName));
+    progress.setWindowTitle(move ? QStringLiteral("Moving...") : QStringLiteral("Copying..."));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+
+    std::atomic<bool> cancel{false};
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress,
+                     [&cancel] { cancel = true; });
+
+    const TransferEvents events = UserInterfaceEvents(progress, kind);
+    QEventLoop loop;
+    TransferOutcome outcome;
+    std::thread worker([&] {
+        outcome = TransferFiles(sources, destination, kind, events, cancel);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    return outcome.Failed || outcome.Cancelled;
+}
+
+} // namespace pocketreel

@@ -1,0 +1,203 @@
+#include "FilterGraph.h"
+#include "TestSupport.h"
+#include "VideoWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSet>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace pocketreel {
+namespace {
+
+constexpr std::int64_t kSecond = kUnitsPerSecond;
+constexpr std::int64_t kFrame = kSecond / 25; // the clips run at 25 frames a second
+constexpr int kClipSeconds = 4;
+
+// One application for the whole run, set up as the program sets itself up.
+void StartApplication() {
+    static int argc = 1;
+    static char name[] = "FilterGraphTest";
+    static char* argv[] = {name, nullptr};
+    static const std::unique_ptr<QApplication> app = [] {
+        auto created = std::make_unique<QApplication>(argc, argv);
+        UseCNumericLocale();
+        FilterGraph::SetAudioOutput("null");
+        return created;
+    }();
+}
+
+// Lets queued work (events, frames, paints) run until done() holds or the time is up.
+bool ProcessUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+int DistinctColours(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+class FilterGraphTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StartApplication(); }
+
+    FilterGraphTest() {
+        StartApplication();
+        window = std::make_unique<VideoWindow>();
+        window->resize(383, 241);
+        graph = std::make_unique<FilterGraph>();
+        graph->SetVideoWindow(window.get());
+    }
+
+    // Seeks as the trim bar does after a drag: span, then Stop, Play, Pause.
+    void ShowSpan(std::int64_t begin, std::int64_t end) {
+        graph->SetPositions(begin, end);
+        graph->Stop();
+        graph->Play();
+        graph->Pause();
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<VideoWindow> window;
+    std::unique_ptr<FilterGraph> graph;
+};
+
+class FilterGraphFormatTest : public FilterGraphTest,
+                              public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(FilterGraphFormatTest, PausesOnTheBeginFrameAndPlaysToTheEndOfTheSpan) {
+    const std::string clip = dir.File("clip." + GetParam());
+    ASSERT_TRUE(test::MakeClip(clip, {.seconds = kClipSeconds}));
+
+    graph->SetActive(false);
+    graph->SetActive(true);
+    graph->RenderFile(clip);
+    // Whole seconds of the container's own length (an MPEG stream starts late and runs short).
+    const double length = std::stod(test::Probe(clip)["format.duration"]);
+    EXPECT_EQ(graph->GetDuration() / kSecond, static_cast<std::int64_t>(length));
+    EXPECT_EQ(graph->GetState(), GraphState::gsStopped);
+
+    ShowSpan(1 * kSecond, 3 * kSecond);
+    EXPECT_EQ(graph->GetState(), GraphState::gsPaused);
+    EXPECT_NEAR(graph->GetCurrentPosition(), 1 * kSecond, kFrame);
+    const QImage frame = window->LastFrame();
+    EXPECT_EQ(frame.size(), QSize(321, 241)); // 4:3 fitted into the window's height
+    EXPECT_GT(DistinctColours(frame), 4);
+
+    graph->Play();
+    EXPECT_TRUE(
+        ProcessUntil([&] { return graph->GetCurrentPosition() >= 3 * kSecond - kFrame; }, 10000));
+    // Had the stop position been ignored, the clip would run on to its fourth second.
+    ProcessUntil([] { return false; }, 500);
+    EXPECT_NEAR(graph->GetCurrentPosition(), 3 * kSecond, kFrame);
+    EXPECT_EQ(graph->GetState(), GraphState::gsPlaying);
+
+    // After the end only a seek back plays the span again.
+    ShowSpan(1 * kSecond, 2 * kSecond);
+    EXPECT_NEAR(graph->GetCurrentPosition(), 1 * kSecond, kFrame);
+    EXPECT_EQ(graph->GetState(), GraphState::gsPaused);
+    graph->Play();
+    EXPECT_TRUE(
+        ProcessUntil([&] { return graph->GetCurrentPosition() >= 2 * kSecond - kFrame; }, 10000));
+    ProcessUntil([] { return false; }, 300);
+    EXPECT_NEAR(graph->GetCurrentPosition(), 2 * kSecond, kFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, FilterGraphFormatTest,
+                         ::testing::Values("avi", "mpg", "wmv", "mov", "rm"));
+
+TEST_F(FilterGraphTest, LetterboxesTheVideoOnTheDarkGreySurface) {
+    const std::string clip = dir.File("wide.avi");
+    ASSERT_TRUE(test::MakeClip(clip, {.seconds = 1, .width = 320, .height = 120}));
+    graph->RenderFile(clip);
+    ProcessUntil([] { return false; }, 50);
+
+    const QImage shown = window->grab().toImage();
+    const QColor surface = VideoWindow::BackgroundColor();
+    EXPECT_EQ(surface, QColor::fromRgb(4079164 & 0xff, (4079164 >> 8) & 0xff, 4079164 >> 16));
+    EXPECT_EQ(QColor(shown.pixel(191, 10)), surface);  // above the picture
+    EXPECT_EQ(QColor(shown.pixel(191, 230)), surface); // below it
+    EXPECT_NE(QColor(shown.pixel(191, 120)), surface);
+    EXPECT_EQ(window->LastFrame().size(), QSize(383, 143));
+}
+
+TEST_F(FilterGraphTest, RefusesFilesWithoutMovingPictures) {
+    const std::string video = dir.File("clip.avi");
+    ASSERT_TRUE(test::MakeClip(video, {.seconds = 1}));
+    const std::string picture = dir.File("still.png");
+    ASSERT_EQ(test::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                "testsrc=size=160x120", "-frames:v", "1", picture})
+                  .exitCode,
+              0);
+    const std::string sound = dir.File("sound.mp3");
+    ASSERT_EQ(test::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                "sine=frequency=440", "-t", "1", sound})
+                  .exitCode,
+              0);
+    test::WriteFile(dir.File("empty.avi"), "");
+    test::WriteFile(dir.File("text.avi"), std::string(4096, 'x'));
+    test::WriteFile(dir.File("list.m3u"), "#EXTM3U\n" + video + "\n");
+
+    for (const std::string name :
+         {"missing.avi", "empty.avi", "text.avi", "list.m3u", "still.png", "sound.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        try {
+            graph->RenderFile(path);
+            ADD_FAILURE() << "rendered";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("Cannot render " + path + ": ", 0), 0u)
+                << error.what();
+        }
+        EXPECT_TRUE(graph->Active());
+        EXPECT_EQ(graph->GetState(), GraphState::gsUninitialized);
+        EXPECT_EQ(graph->GetDuration(), 0);
+    }
+    // The failures leave a graph that renders the next file.
+    graph->RenderFile(video);
+    EXPECT_EQ(graph->GetDuration() / kSecond, 1);
+}
+
+TEST_F(FilterGraphTest, AnEmptyGraphAnswersZeroAndDoesNothing) {
+    const auto expectEmpty = [&] {
+        EXPECT_EQ(graph->GetState(), GraphState::gsUninitialized);
+        graph->Play();
+        graph->Pause();
+        graph->Stop();
+        graph->SetPositions(kSecond, 2 * kSecond);
+        EXPECT_EQ(graph->GetDuration(), 0);
+        EXPECT_EQ(graph->GetCurrentPosition(), 0);
+        EXPECT_EQ(graph->GetState(), GraphState::gsUninitialized);
+    };
+    EXPECT_FALSE(graph->Active());
+    expectEmpty();
+    graph->SetActive(true);
+    expectEmpty();
+
+    const std::string clip = dir.File("clip.mov");
+    ASSERT_TRUE(test::MakeClip(clip, {.seconds = 1}));
+    graph->RenderFile(clip);
+    graph->SetActive(false);
+    expectEmpty();
+    EXPECT_TRUE(window->LastFrame().isNull());
+    graph->SetActive(true);
+    expectEmpty();
+}
+
+} // namespace
+} // namespace pocketreel

@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+class TUsbForm;
+
+namespace pocketreel {
+
+// "Please confirm you have connected PSP successfully." under the caption "Note".
+void ShowPspNotFoundNote(QWidget* parent);
+
+// The main window's "Connect PSP": opens the transfer window modally when a PSP is found,
+// else shows the note and leaves the window closed.
+void ConnectPsp(TUsbForm& usbForm, QWidget* parent);
+
+} // namespace pocketreel

@@ -1,0 +1,466 @@
+#include "psp/ConnectPsp.h"
+#include "psp/UsbUnit.h"
+
+#include "FakeDrives.h"
+#include "ShellTransfer.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+
+using namespace pocketreel;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Transfer {
+    std::vector<std::string> sources;
+    std::string destination;
+    TransferKind kind;
+};
+
+// The real window, with each transfer it hands over remembered on its way through.
+class RecordingUsbForm : public TUsbForm {
+public:
+    using TUsbForm::TUsbForm;
+    bool ShellTransfer(const std::vector<std::string>& sources, const std::string& destination,
+                       TransferKind kind) override {
+        transfers.push_back({sources, destination, kind});
+        return TUsbForm::ShellTransfer(sources, destination, kind);
+    }
+    std::vector<Transfer> transfers;
+};
+
+void SetModified(const std::string& path, std::int64_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+QStringList Column(const QTreeWidget& view, int column) {
+    QStringList texts;
+    for (int row = 0; row < view.topLevelItemCount(); ++row)
+        texts.push_back(view.topLevelItem(row)->text(column));
+    return texts;
+}
+
+QStringList Names(const QTreeWidget& view) {
+    return Column(view, 0);
+}
+
+QTreeWidgetItem* Row(const QTreeWidget& view, const QString& name) {
+    const QList<QTreeWidgetItem*> found = view.findItems(name, Qt::MatchExactly, 0);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+void Tick(const QTreeWidget& view, const QString& name) {
+    QTreeWidgetItem* row = Row(view, name);
+    QVERIFY(row);
+    row->setCheckState(0, Qt::Checked);
+}
+
+QStringList Ticked(const QTreeWidget& view) {
+    QStringList names;
+    for (int row = 0; row < view.topLevelItemCount(); ++row)
+        if (view.topLevelItem(row)->checkState(0) == Qt::Checked)
+            names.push_back(view.topLevelItem(row)->text(0));
+    return names;
+}
+
+// Waits for the next modal message box of that name, remembers it and presses a button.
+class DialogAnswerer : public QObject {
+public:
+    DialogAnswerer(const char* objectName, QMessageBox::StandardButton answer)
+        : m_name(QString::fromLatin1(objectName)), m_answer(answer) {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != m_name)
+                return;
+            m_poll.stop();
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            ++seen;
+            box->button(m_answer)->click();
+        });
+        m_poll.start(10);
+    }
+    int seen = 0;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+
+private:
+    QString m_name;
+    QMessageBox::StandardButton m_answer;
+    QTimer m_poll;
+};
+
+// A computer-side folder, a PSP and a memory stick plugged in as removable drives, and a
+// USB hard disk that reports itself fixed.
+struct Scene {
+    test::TempDir places;
+    test::FakeDrives drives;
+    std::string local = places.File("videos") + "/";
+    std::string psp = places.File("PSP drive");
+    std::string stick = places.File("stick");
+    std::string fixedDisk = places.File("usb disk");
+    std::string pspVideos = psp + "/MP_ROOT/100MNV01";
+    EncodingSettings settings;
+    int browsed = 0;
+    RecordingUsbForm form{settings, [this] { ++browsed; }};
+
+    Scene() {
+        for (const std::string& folder :
+             {local, pspVideos, stick + "/MP_ROOT/100MNV01", fixedDisk + "/MP_ROOT/100MNV01"})
+            fs::create_directories(folder);
+        drives.Mount(psp, true);
+        drives.Mount(fixedDisk, false);
+        drives.Mount(stick, true, false);
+        settings.OutputFolder = local;
+        form.SetDriveSource({drives.MountTable(), drives.SysfsRoot()});
+    }
+    void Local(const std::string& name, const std::string& content = "video") {
+        test::WriteFile(local + name, content);
+    }
+    void OnPsp(const std::string& name, const std::string& content = "video") {
+        test::WriteFile(pspVideos + "/" + name, content);
+    }
+};
+
+} // namespace
+
+class UsbFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsStandWhereTheWindowPlacesThem() {
+        EncodingSettings settings;
+        TUsbForm form(settings, {});
+        QCOMPARE(form.windowTitle(), QStringLiteral("UsbForm"));
+        QCOMPARE(form.size(), QSize(792, 321));
+        const struct {
+            const char* name;
+            const char* text;
+            QRect place;
+        } controls[] = {
+            {"spSkinStdLabel1", "Video Folder:", {8, 21, 62, 13}},
+            {"spSkinEdit1", "", {80, 19, 201, 18}},
+            {"spSkinButton6", "Browse", {290, 19, 63, 23}},
+            {"spSkinButton7", "Detect PSP Connection", {375, 18, 122, 23}},
+            {"spSkinStdLabel3", "PSP Video Folder:", {512, 21, 86, 13}},
+            {"ComboBox1", "", {608, 19, 169, 20}},
+            {"spSkinPanel1", "", {14, 56, 343, 241}},
+            {"spSkinPanel2", "", {437, 56, 343, 241}},
+            {"spSkinButton1", "Move >", {368, 56, 57, 25}},
+            {"spSkinButton2", "Copy >", {368, 88, 57, 25}},
+            {"spSkinButton3", "< Move", {368, 136, 57, 25}},
+            {"spSkinButton4", "< Copy", {368, 168, 57, 25}},
+        };
+        for (const auto& control : controls) {
+            auto* widget = form.findChild<QWidget*>(QString::fromLatin1(control.name));
+            QVERIFY2(widget, control.name);
+            QCOMPARE(widget->geometry(), control.place);
+            if (auto* button = qobject_cast<QPushButton*>(widget))
+                QCOMPARE(button->text(), QString::fromLatin1(control.text));
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                QCOMPARE(label->text(), QString::fromLatin1(control.text));
+        }
+        QVERIFY(form.spSkinEdit1->isReadOnly());
+        QVERIFY(!form.ComboBox1->isEditable());
+        QVERIFY(!form.Timer1->isActive());
+        QCOMPARE(form.Timer1->interval(), 1000);
+        for (QTreeWidget* view : {form.ListView1, form.ListView2}) {
+            QCOMPARE(view->parentWidget()->objectName(), view == form.ListView1
+                                                             ? QStringLiteral("spSkinPanel1")
+                                                             : QStringLiteral("spSkinPanel2"));
+            QCOMPARE(view->verticalScrollBar()->objectName(),
+                     view == form.ListView1 ? QStringLiteral("spSkinScrollBar1")
+                                            : QStringLiteral("spSkinScrollBar2"));
+            QCOMPARE(view->headerItem()->text(0), QStringLiteral("Name"));
+            QCOMPARE(view->headerItem()->text(1), QStringLiteral("Size"));
+            QCOMPARE(view->headerItem()->text(2), QStringLiteral("Modified"));
+            QCOMPARE(view->columnWidth(0), 150);
+            QCOMPARE(view->columnWidth(1), 80);
+            QCOMPARE(view->columnWidth(2), 120);
+        }
+    }
+
+    void findsEveryRemovableDriveInOrderAndListsTheFirst() {
+        Scene scene;
+        scene.Local("M4V1.MP4");
+        scene.OnPsp("M4V7.MP4", std::string(1536, 'x'));
+        QVERIFY(scene.form.DetectPsp());
+        QCOMPARE(scene.form.ComboBox1->count(), 2);
+        QCOMPARE(scene.form.ComboBox1->itemText(0), QString::fromStdString(scene.pspVideos));
+        QCOMPARE(scene.form.ComboBox1->itemText(1),
+                 QString::fromStdString(scene.stick + "/MP_ROOT/100MNV01"));
+        QCOMPARE(scene.form.ComboBox1->currentIndex(), 0);
+        QCOMPARE(scene.form.spSkinEdit1->text(), QString::fromStdString(scene.local));
+        QCOMPARE(Names(*scene.form.ListView1), QStringList{QStringLiteral("M4V1.MP4")});
+        QCOMPARE(Names(*scene.form.ListView2), QStringList{QStringLiteral("M4V7.MP4")});
+        QCOMPARE(Column(*scene.form.ListView2, 1), QStringList{QStringLiteral("1.50 KB")});
+
+        // Choosing the stick is undone by the next refresh.
+        scene.form.ComboBox1->setCurrentIndex(1);
+        scene.form.Timer1Timer();
+        QCOMPARE(scene.form.ComboBox1->currentIndex(), 0);
+    }
+
+    void withoutARemovableDriveConnectShowsTheNoteAndTheWindowStaysClosed() {
+        Scene scene;
+        scene.drives.Unmount(scene.psp);
+        scene.drives.Unmount(scene.stick);
+        DialogAnswerer note("pspNotFoundNote", QMessageBox::Ok);
+        ConnectPsp(scene.form, nullptr);
+        QCOMPARE(note.seen, 1);
+        QCOMPARE(note.title, QStringLiteral("Note"));
+        QCOMPARE(note.text, QStringLiteral("Please confirm you have connected PSP successfully."));
+        QCOMPARE(note.icon, QMessageBox::Warning);
+        QVERIFY(!scene.form.isVisible());
+
+        DialogAnswerer again("pspNotFoundNote", QMessageBox::Ok);
+        scene.form.spSkinButton7->click();
+        QCOMPARE(again.seen, 1);
+    }
+
+    void connectOpensTheWindowWhichRefreshesEverySecondUntilClosed() {
+        Scene scene;
+        bool shownWithTimer = false;
+        QTimer::singleShot(50, &scene.form, [&] {
+            shownWithTimer = scene.form.isVisible() && scene.form.Timer1->isActive();
+            scene.Local("M4V2.MP4");
+        });
+        QTimer::singleShot(1500, &scene.form, [&] { scene.form.close(); });
+        ConnectPsp(scene.form, nullptr);
+        QVERIFY(shownWithTimer);
+        QVERIFY(!scene.form.isVisible());
+        QVERIFY(!scene.form.Timer1->isActive());
+        // Listed by a timer run while shown, and kept after closing.
+        QCOMPARE(Names(*scene.form.ListView1), QStringList{QStringLiteral("M4V2.MP4")});
+    }
+
+    void listsOnlyVisibleMp4FilesAndAnEmptyOrMissingFolderGivesNoRows() {
+        Scene scene;
+        scene.Local("clip.mp4");
+        scene.Local(".hidden.MP4");
+        scene.Local("M4V1.THM");
+        fs::create_directory(scene.local + "FOLDER.MP4");
+        ::mkfifo((scene.local + "pipe.MP4").c_str(), 0600);
+        QVERIFY(scene.form.DetectPsp());
+        QCOMPARE(Names(*scene.form.ListView1), QStringList{QStringLiteral("clip.mp4")});
+        QVERIFY(Names(*scene.form.ListView2).isEmpty());
+
+        scene.settings.OutputFolder = scene.places.File("missing") + "/";
+        QVERIFY(scene.form.DetectPsp());
+        QVERIFY(Names(*scene.form.ListView1).isEmpty());
+    }
+
+    void modifiedShowsEvenSecondsAndOnlyTheDateAtMidnight() {
+        Scene scene;
+        const QDateTime afternoon(QDate(2024, 3, 5), QTime(14, 7, 9));
+        const QDateTime midnight(QDate(2024, 3, 6), QTime(0, 0, 1));
+        scene.Local("A.MP4");
+        scene.Local("B.MP4");
+        SetModified(scene.local + "A.MP4", afternoon.toSecsSinceEpoch());
+        SetModified(scene.local + "B.MP4", midnight.toSecsSinceEpoch());
+        QVERIFY(scene.form.DetectPsp());
+        const QLocale locale = QLocale::system();
+        const QStringList modified = Column(*scene.form.ListView1, 2);
+        QVERIFY2(modified[0].startsWith(locale.toString(afternoon.date(), QLocale::ShortFormat) +
+                                        QLatin1Char(' ')),
+                 qPrintable(modified[0]));
+        QVERIFY2(modified[0].contains(QStringLiteral("08")) &&
+                     !modified[0].contains(QStringLiteral("09")),
+                 qPrintable(modified[0]));
+        QCOMPARE(modified[1], locale.toString(midnight.date(), QLocale::ShortFormat));
+    }
+
+    void ticksFollowTheirFilesAcrossRefillsEvenWhenTimesAreShared() {
+        Scene scene;
+        for (const char* name : {"M4V1.MP4", "M4V2.MP4", "M4V3.MP4"}) {
+            scene.Local(name);
+            SetModified(scene.local + name, 1700000000);
+        }
+        QVERIFY(scene.form.DetectPsp());
+        Tick(*scene.form.ListView1, QStringLiteral("M4V2.MP4"));
+        scene.Local("M4V0.MP4");
+        scene.form.Timer1Timer();
+        QCOMPARE(Names(*scene.form.ListView1),
+                 (QStringList{QStringLiteral("M4V0.MP4"), QStringLiteral("M4V1.MP4"),
+                              QStringLiteral("M4V2.MP4"), QStringLiteral("M4V3.MP4")}));
+        QCOMPARE(Ticked(*scene.form.ListView1), QStringList{QStringLiteral("M4V2.MP4")});
+
+        fs::remove(scene.local + "M4V2.MP4");
+        scene.form.Timer1Timer();
+        QVERIFY(Ticked(*scene.form.ListView1).isEmpty());
+    }
+
+    void theSelectedRowStaysByPositionWhileItExists() {
+        Scene scene;
+        for (const char* name : {"A.MP4", "B.MP4", "C.MP4", "D.MP4"})
+            scene.Local(name);
+        QVERIFY(scene.form.DetectPsp());
+        QTreeWidget& view = *scene.form.ListView1;
+        view.topLevelItem(3)->setSelected(true);
+        scene.form.Timer1Timer();
+        QCOMPARE(view.selectedItems().size(), 1);
+        QCOMPARE(view.indexOfTopLevelItem(view.selectedItems().front()), 3);
+        fs::remove(scene.local + "C.MP4");
+        fs::remove(scene.local + "D.MP4");
+        scene.form.Timer1Timer();
+        QCOMPARE(view.topLevelItemCount(), 2);
+        QVERIFY(view.selectedItems().isEmpty());
+    }
+
+    void moveToPspTakesTheThumbnailAndTheRowChangesSides() {
+        Scene scene;
+        scene.Local("M4V1.MP4", "video one");
+        scene.Local("M4V1.THM", "thumb one");
+        QVERIFY(scene.form.DetectPsp());
+        Tick(*scene.form.ListView1, QStringLiteral("M4V1.MP4"));
+        scene.form.spSkinButton1->click();
+        QCOMPARE(NamesIn(scene.pspVideos), (std::set<std::string>{"M4V1.MP4", "M4V1.THM"}));
+        QCOMPARE(ReadAll(scene.pspVideos + "/M4V1.THM"), std::string("thumb one"));
+        QVERIFY(NamesIn(scene.local).empty());
+        scene.form.Timer1Timer();
+        QVERIFY(Names(*scene.form.ListView1).isEmpty());
+        QCOMPARE(Names(*scene.form.ListView2), QStringList{QStringLiteral("M4V1.MP4")});
+    }
+
+    void copyKeepsTheSourceRowAndAMissingThumbnailIsNoError() {
+        Scene scene;
+        scene.Local("M4V1.MP4", "one");
+        scene.Local("M4V1.THM", "thumb");
+        scene.OnPsp("M4V9.MP4", "nine"); // no thumbnail
+        QVERIFY(scene.form.DetectPsp());
+        Tick(*scene.form.ListView1, QStringLiteral("M4V1.MP4"));
+        Tick(*scene.form.ListView2, QStringLiteral("M4V9.MP4"));
+        scene.form.spSkinButton2->click();
+        scene.form.spSkinButton4->click();
+        QCOMPARE(NamesIn(scene.local), (std::set<std::string>{"M4V1.MP4", "M4V1.THM", "M4V9.MP4"}));
+        QCOMPARE(NamesIn(scene.pspVideos),
+                 (std::set<std::string>{"M4V1.MP4", "M4V1.THM", "M4V9.MP4"}));
+        QCOMPARE(scene.form.transfers.size(), std::size_t(2));
+        QCOMPARE(scene.form.transfers[1].sources,
+                 std::vector<std::string>{scene.pspVideos + "/M4V9.MP4"});
+        QCOMPARE(scene.form.transfers[1].destination, scene.local);
+        QVERIFY(scene.form.transfers[1].kind == TransferKind::Copy);
+        scene.form.Timer1Timer();
+        QCOMPARE(Names(*scene.form.ListView1),
+                 (QStringList{QStringLiteral("M4V1.MP4"), QStringLiteral("M4V9.MP4")}));
+        QCOMPARE(Ticked(*scene.form.ListView1), QStringList{QStringLiteral("M4V1.MP4")});
+    }
+
+    void threeTickedRowsTravelInOneOperationInRowOrder() {
+        Scene scene;
+        for (const char* name : {"M4V1", "M4V2", "M4V3", "M4V4"}) {
+            scene.OnPsp(std::string(name) + ".MP4");
+            if (std::string(name) != "M4V2")
+                scene.OnPsp(std::string(name) + ".THM");
+        }
+        QVERIFY(scene.form.DetectPsp());
+        for (const char* name : {"M4V4.MP4", "M4V1.MP4", "M4V2.MP4"})
+            Tick(*scene.form.ListView2, QString::fromLatin1(name));
+        scene.form.spSkinButton3->click();
+        QCOMPARE(scene.form.transfers.size(), std::size_t(1));
+        const std::string from = scene.pspVideos + "/";
+        QCOMPARE(scene.form.transfers[0].sources,
+                 (std::vector<std::string>{from + "M4V1.MP4", from + "M4V1.THM", from + "M4V2.MP4",
+                                           from + "M4V4.MP4", from + "M4V4.THM"}));
+        QVERIFY(scene.form.transfers[0].kind == TransferKind::Move);
+        QCOMPARE(NamesIn(scene.pspVideos), (std::set<std::string>{"M4V3.MP4", "M4V3.THM"}));
+        QCOMPARE(NamesIn(scene.local).size(), std::size_t(5));
+    }
+
+    void aNameClashIsAskedAndNoFileGetsANewName() {
+        Scene scene;
+        scene.Local("M4V1.MP4", "new");
+        scene.OnPsp("M4V1.MP4", "old");
+        QVERIFY(scene.form.DetectPsp());
+        Tick(*scene.form.ListView1, QStringLiteral("M4V1.MP4"));
+        {
+            DialogAnswerer question(kReplaceQuestionName, QMessageBox::No);
+            scene.form.spSkinButton2->click();
+            QCOMPARE(question.seen, 1);
+            QVERIFY(question.text.contains(QStringLiteral("M4V1.MP4")));
+            QCOMPARE(ReadAll(scene.pspVideos + "/M4V1.MP4"), std::string("old"));
+        }
+        {
+            DialogAnswerer question(kReplaceQuestionName, QMessageBox::Yes);
+            scene.form.spSkinButton1->click();
+            QCOMPARE(question.seen, 1);
+        }
+        QCOMPARE(ReadAll(scene.pspVideos + "/M4V1.MP4"), std::string("new"));
+        QCOMPARE(NamesIn(scene.pspVideos), std::set<std::string>{"M4V1.MP4"});
+        QVERIFY(NamesIn(scene.local).empty());
+    }
+
+    void anErrorIsShownInADialogAndNothingIsLost() {
+        Scene scene;
+        scene.Local("M4V1.MP4", "one");
+        QVERIFY(scene.form.DetectPsp());
+        Tick(*scene.form.ListView1, QStringLiteral("M4V1.MP4"));
+        fs::remove_all(scene.pspVideos); // the PSP lost its folder
+        DialogAnswerer error(kTransferErrorName, QMessageBox::Ok);
+        scene.form.spSkinButton1->click();
+        QCOMPARE(error.seen, 1);
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QCOMPARE(ReadAll(scene.local + "M4V1.MP4"), std::string("one"));
+    }
+
+    void withThePspGoneTheTransferButtonsDoNothing() {
+        Scene scene;
+        scene.Local("M4V1.MP4");
+        scene.OnPsp("M4V2.MP4");
+        QVERIFY(scene.form.DetectPsp());
+        Tick(*scene.form.ListView1, QStringLiteral("M4V1.MP4"));
+        Tick(*scene.form.ListView2, QStringLiteral("M4V2.MP4"));
+        scene.drives.Unmount(scene.psp);
+        scene.drives.Unmount(scene.stick);
+        scene.form.Timer1Timer();
+        QCOMPARE(scene.form.ComboBox1->currentIndex(), -1);
+        QCOMPARE(Names(*scene.form.ListView2), QStringList{QStringLiteral("M4V2.MP4")});
+        for (QPushButton* button : {scene.form.spSkinButton1, scene.form.spSkinButton2,
+                                    scene.form.spSkinButton3, scene.form.spSkinButton4})
+            button->click();
+        QVERIFY(scene.form.transfers.empty());
+        QCOMPARE(NamesIn(scene.local), std::set<std::string>{"M4V1.MP4"});
+    }
+
+    void browseRunsTheMainWindowsCommandAndShowsTheFolder() {
+        EncodingSettings settings;
+        settings.OutputFolder = "/old/";
+        TUsbForm form(settings, [&] { settings.OutputFolder = "/chosen/folder"; });
+        form.spSkinButton6->click();
+        QCOMPARE(settings.OutputFolder, std::string("/chosen/folder/"));
+        QCOMPARE(form.spSkinEdit1->text(), QStringLiteral("/chosen/folder/"));
+    }
+};
+
+QTEST_MAIN(UsbFormTest)
+#include "UsbFormTest.moc"

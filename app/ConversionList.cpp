@@ -51,6 +51,10 @@ QTreeWidgetItem* InsertRow(QTreeWidget* list, int index, const pocketreel::Conve
     return item;
 }
 
+void RemoveRow(QTreeWidget* list, int row) {
+    delete list->takeTopLevelItem(row);
+}
+
 void SetBeginTime(QTreeWidget* list, int row, const std::string& text) {
     Item(list, row)->setText(BeginTimeColumn, Text(text));
 }
@@ -83,6 +87,11 @@ void SelectRow(QTreeWidget* list, int row) {
     list->setCurrentItem(item);
     if (item)
         item->setSelected(true);
+}
+
+void ClearSelection(QTreeWidget* list) {
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
 }
 
 } // namespace ConversionList

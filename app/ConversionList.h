@@ -19,6 +19,7 @@ pocketreel::ConversionJob ReadRow(const QTreeWidget* list, int row);
 void AppendRow(QTreeWidget* list, const pocketreel::ConversionJob& job);
 // Inserts a row at index (0..RowCount) carrying all five values; returns its item.
 QTreeWidgetItem* InsertRow(QTreeWidget* list, int index, const pocketreel::ConversionJob& job);
+void RemoveRow(QTreeWidget* list, int row);
 
 void SetBeginTime(QTreeWidget* list, int row, const std::string& text);
 void SetEndTime(QTreeWidget* list, int row, const std::string& text);
@@ -29,5 +30,7 @@ std::string Status(const QTreeWidget* list, int row);
 // The selected row (the list's item index), -1 when none.
 int SelectedRow(const QTreeWidget* list);
 void SelectRow(QTreeWidget* list, int row);
+// Leaves no row selected and no current row, so the keyboard starts afresh.
+void ClearSelection(QTreeWidget* list);
 
 } // namespace ConversionList

@@ -44,6 +44,8 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
     CreateControls();
     connect(spSkinButton2, &QPushButton::clicked, this, &TForm1::spSkinButton2Click);
+    ConnectListCommands();
+    ConnectPreviewCommands();
     AttachComboBox1Change();
     FormCreate();
 }

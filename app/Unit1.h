@@ -9,6 +9,7 @@
 
 class QAction;
 class QComboBox;
+class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -98,7 +99,28 @@ public:
 
     // ---- Conversion list (Unit1List.cpp) ----
 
+    QFileDialog* OpenDialog1 = nullptr;
+
+    void spSkinButton3Click(); // "Add"
+    void spSkinButton4Click(); // "Remove"
+    void spSkinButton5Click(); // "Up"
+    void spSkinButton6Click(); // "Down"
+    // A mouse press on the list; x and y are in the list's client coordinates.
+    void spSkinListView1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                  int y);
+    // Appends one row per file, in order, as "Add" does with the files chosen in its dialog;
+    // files dropped on the list take the same way.
+    void AddFiles(const QStringList& files);
+
+
     // ---- Preview (Unit1Preview.cpp) ----
+
+    void ListView1Click();
+    void spSkinButton7Click(); // play or pause
+    void spSkinButton8Click(); // pause
+    void MovieCtrl1Release(TMovieCtrl* sender);
+    void MovieCtrl1Play(TMovieCtrl* sender, const QString& time);
+
 
     // ---- Conversion (Unit1Convert.cpp) ----
 
@@ -117,6 +139,15 @@ private:
     void CreatePreviewControls();
     void CreateOutputControls();
     void CreateCommandControls();
+
+    // Unit1List.cpp
+    void ConnectListCommands();
+    void ProbeFile(const std::string& path);
+    void MoveSelectedRow(int step);
+
+    // Unit1Preview.cpp
+    void ConnectPreviewCommands();
+    bool PreviewHoldsVideo() const;
 
     void FormCreate();
     void FormShow();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace pocketreel {
 namespace {
@@ -153,16 +154,22 @@ TEST_F(FilterGraphTest, RefusesFilesWithoutMovingPictures) {
     test::WriteFile(dir.File("text.avi"), std::string(4096, 'x'));
     test::WriteFile(dir.File("list.m3u"), "#EXTM3U\n" + video + "\n");
 
-    for (const std::string name :
-         {"missing.avi", "empty.avi", "text.avi", "list.m3u", "still.png", "sound.mp3"}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"missing.avi", "the file does not exist"},
+        {"empty.avi", "the file is empty"},
+        {"text.avi", "it is not a media file"},
+        {"list.m3u", "it is a playlist, not a video"},
+        {"still.png", "it is a still picture, not a video"},
+        {"sound.mp3", "it has no video track"},
+    };
+    for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);
         const std::string path = dir.File(name);
         try {
             graph->RenderFile(path);
             ADD_FAILURE() << "rendered";
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()).rfind("Cannot render " + path + ": ", 0), 0u)
-                << error.what();
+            EXPECT_EQ(std::string(error.what()), "Cannot render " + path + ": " + reason);
         }
         EXPECT_TRUE(graph->Active());
         EXPECT_EQ(graph->GetState(), GraphState::gsUninitialized);

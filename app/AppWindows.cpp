@@ -3,6 +3,7 @@
 #include "app/ErrorUnit.h"
 #include "app/Unit1.h"
 #include "convert/OutputUnit.h"
+#include "psp/UsbUnit.h"
 #include "settings/SettingUnit.h"
 
 AppWindows::AppWindows() = default;
@@ -16,11 +17,15 @@ AppWindows CreateAppWindows(const AppPaths& paths) {
     windows.Form1 = std::make_unique<TForm1>(paths);
     windows.SettingForm = std::make_unique<TSettingForm>();
     windows.OutputForm = std::make_unique<TOutputForm>();
+    TForm1& form1 = *windows.Form1;
+    windows.UsbForm =
+        std::make_unique<TUsbForm>(form1.Settings(), [&form1] { form1.spSkinButton2Click(); });
     windows.ErrorForm = std::make_unique<TErrorForm>();
 
-    TForm1& form1 = *windows.Form1;
     form1.SettingForm = windows.SettingForm.get();
+    windows.SettingForm->MainForm = &form1;
     form1.OutputForm = windows.OutputForm.get();
+    form1.UsbForm = windows.UsbForm.get();
     form1.ErrorForm = windows.ErrorForm.get();
     return windows;
 }

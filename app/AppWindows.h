@@ -8,6 +8,7 @@ class TErrorForm;
 class TForm1;
 class TOutputForm;
 class TSettingForm;
+class TUsbForm;
 
 // The program's windows, each created once and living until the program ends. They are
 // destroyed in the reverse order of creation, the main window last.
@@ -20,6 +21,7 @@ struct AppWindows {
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TSettingForm> SettingForm;
     std::unique_ptr<TOutputForm> OutputForm;
+    std::unique_ptr<TUsbForm> UsbForm;
     std::unique_ptr<TErrorForm> ErrorForm;
 };
 

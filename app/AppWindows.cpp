@@ -25,6 +25,7 @@ AppWindows CreateAppWindows(const AppPaths& paths) {
     form1.SettingForm = windows.SettingForm.get();
     windows.SettingForm->MainForm = &form1;
     form1.OutputForm = windows.OutputForm.get();
+    windows.OutputForm->MainForm = &form1;
     form1.UsbForm = windows.UsbForm.get();
     form1.ErrorForm = windows.ErrorForm.get();
     return windows;

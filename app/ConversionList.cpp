@@ -1,5 +1,9 @@
 #include "app/ConversionList.h"
 
+#include <QApplication>
+#include <QColor>
+#include <QIcon>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace ConversionList {
@@ -16,12 +20,26 @@ std::string Text(const QTreeWidgetItem* item, int column) {
     return item->text(column).toStdString();
 }
 
+// Status has no column of its own; a row that failed is marked so the user still sees which
+// one it was after the final note is closed: the warning icon before its source and its text
+// in red. Any other status clears the mark.
+void ShowStatus(QTreeWidgetItem* item, const std::string& status) {
+    item->setData(SourceColumn, kStatusRole, Text(status));
+    const bool failed = status == "Failed";
+    item->setIcon(SourceColumn,
+                  failed ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)
+                         : QIcon());
+    item->setToolTip(SourceColumn, failed ? Text(status) : QString());
+    for (int column = SourceColumn; column <= OutputColumn; ++column)
+        item->setData(column, Qt::ForegroundRole, failed ? QVariant(QColor(Qt::red)) : QVariant());
+}
+
 void Fill(QTreeWidgetItem* item, const pocketreel::ConversionJob& job) {
     item->setText(SourceColumn, Text(job.Source));
     item->setText(BeginTimeColumn, Text(job.BeginTime));
     item->setText(EndTimeColumn, Text(job.EndTime));
     item->setText(OutputColumn, Text(job.Output));
-    item->setData(SourceColumn, kStatusRole, Text(job.Status));
+    ShowStatus(item, job.Status);
 }
 
 QTreeWidgetItem* Item(const QTreeWidget* list, int row) {
@@ -68,7 +86,7 @@ void SetOutput(QTreeWidget* list, int row, const std::string& path) {
 }
 
 void SetStatus(QTreeWidget* list, int row, const std::string& status) {
-    Item(list, row)->setData(SourceColumn, kStatusRole, Text(status));
+    ShowStatus(Item(list, row), status);
 }
 
 std::string Status(const QTreeWidget* list, int row) {

@@ -46,6 +46,7 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent)
     connect(spSkinButton2, &QPushButton::clicked, this, &TForm1::spSkinButton2Click);
     ConnectListCommands();
     ConnectPreviewCommands();
+    ConnectConversionCommands();
     AttachComboBox1Change();
     FormCreate();
 }
@@ -146,6 +147,3 @@ void TForm1::FormClose() {
 void TForm1::FormDestroy() {
     StopWorker();
 }
-
-// No conversion has a worker yet; the conversion's own worker is stopped here once it has one.
-void TForm1::StopWorker() {}

@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QFileDialog;
@@ -24,6 +26,7 @@ class TErrorForm;
 class TMovieCtrl;
 class TOutputForm;
 class TSettingForm;
+class TestThread;
 class TUsbForm;
 
 namespace pocketreel {
@@ -124,6 +127,16 @@ public:
 
     // ---- Conversion (Unit1Convert.cpp) ----
 
+    // Destroying a worker waits for its thread.
+    struct WorkerDeleter {
+        void operator()(TestThread* worker) const;
+    };
+    // The worker of the latest conversion; none before the first.
+    std::unique_ptr<TestThread, WorkerDeleter> Worker;
+
+    void SpeedButton4Click(); // "Convert"
+    void Timer1Timer();       // the progress gauge and the progress window's caption
+
     // ---- Settings dialog (Unit1Settings.cpp) ----
 
     // ---- PSP window (Unit1Psp.cpp) ----
@@ -139,6 +152,9 @@ private:
     void CreatePreviewControls();
     void CreateOutputControls();
     void CreateCommandControls();
+
+    // Unit1Convert.cpp
+    void ConnectConversionCommands();
 
     // Unit1List.cpp
     void ConnectListCommands();

@@ -1,0 +1,385 @@
+#include "TestSupport.h"
+
+#include "app/AppWindows.h"
+#include "app/ConversionList.h"
+#include "app/Unit1.h"
+#include "convert/OutputUnit.h"
+#include "convert/TestThread.h"
+
+#include "EncoderTools.h"
+#include "FileText.h"
+#include "RowCommand.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using pocketreel::ConversionJob;
+using pocketreel::test::TempDir;
+
+namespace {
+
+constexpr int kTickMs = 20;
+constexpr int kWorkerEndMs = 15000;
+
+struct ShownBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+// Accepts every message box that comes up, whoever shows it, and records what it said.
+class MessageBoxCloser {
+public:
+    MessageBoxCloser() {
+        m_timer.setInterval(kTickMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { AcceptVisibleBoxes(); });
+        m_timer.start();
+    }
+
+    const std::vector<ShownBox>& Shown() const { return m_shown; }
+    int CountStartingWith(const QString& text) const {
+        int count = 0;
+        for (const ShownBox& box : m_shown)
+            count += box.text.startsWith(text) ? 1 : 0;
+        return count;
+    }
+
+private:
+    void AcceptVisibleBoxes() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible())
+                continue;
+            m_shown.push_back({box->windowTitle(), box->text(), box->icon()});
+            box->button(QMessageBox::Ok)->click();
+        }
+    }
+
+    QTimer m_timer;
+    std::vector<ShownBox> m_shown;
+};
+
+// Runs a step on every tick of whatever event loop is running (the progress window's modal
+// loop among them) until the step returns true. A step that opens a loop of its own is not
+// entered again meanwhile.
+class Poller {
+public:
+    explicit Poller(std::function<bool()> step) : m_step(std::move(step)) {
+        m_timer.setInterval(kTickMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_busy)
+                return;
+            m_busy = true;
+            if (m_step())
+                m_timer.stop();
+            m_busy = false;
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<bool()> m_step;
+    QTimer m_timer;
+    bool m_busy = false;
+};
+
+// Processes whose command line names path: the encoders working on the test's files.
+int ProcessesMentioning(const std::string& path) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string cmdline{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+        if (std::to_string(QCoreApplication::applicationPid()) != name &&
+            cmdline.find(path) != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
+std::string Field(const std::map<std::string, std::string>& probe, const std::string& key) {
+    const auto found = probe.find(key);
+    return found == probe.end() ? "<missing " + key + ">" : found->second;
+}
+
+// A PSP video of the list's settings and its 160x120 thumbnail, as ffprobe sees them.
+void VerifyPspVideoWithThumbnail(const std::string& output) {
+    const auto video = pocketreel::test::Probe(output);
+    QCOMPARE(Field(video, "format.tags.major_brand"), std::string("MSNV"));
+    QCOMPARE(Field(video, "video.codec_name"), std::string("mpeg4"));
+    QCOMPARE(Field(video, "video.width"), std::string("320"));
+    QCOMPARE(Field(video, "video.height"), std::string("240"));
+    QCOMPARE(Field(video, "audio.codec_name"), std::string("aac"));
+    const auto thumbnail = pocketreel::test::Probe(pocketreel::ThumbnailPath(output));
+    QCOMPARE(Field(thumbnail, "video.codec_name"), std::string("mjpeg"));
+    QCOMPARE(Field(thumbnail, "video.width"), std::string("160"));
+    QCOMPARE(Field(thumbnail, "video.height"), std::string("120"));
+}
+
+} // namespace
+
+class ConversionTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDir> temp;
+    std::unique_ptr<AppWindows> windows;
+    TForm1* form = nullptr;
+    TOutputForm* output = nullptr;
+    std::string outputFolder;
+    std::string traceFile;
+
+    // What the progress window offered once the worker had ended.
+    struct FollowUps {
+        QString cancelButton;
+        bool openFolder = false;
+        bool copyToPsp = false;
+    };
+
+    QTreeWidget* List() const { return form->ListView1; }
+    std::string Status(int row) const { return ConversionList::Status(List(), row); }
+
+    std::string Clip(const std::string& name, pocketreel::test::ClipOptions options = {}) {
+        const std::string path = temp->File(name);
+        if (!pocketreel::test::MakeClip(path, options))
+            return {};
+        return path;
+    }
+
+    // A source whose encode runs long enough to be cancelled midway.
+    std::string LongClip() {
+        return Clip("long.avi", {.seconds = 60, .width = 640, .height = 360});
+    }
+
+    // Presses the progress window's "Cancel" once an encoder is at work on outputPath.
+    std::unique_ptr<Poller> CancelWhenEncoding(const std::string& outputPath) {
+        return std::make_unique<Poller>([this, outputPath] {
+            if (!output->isVisible() || ProcessesMentioning(outputPath) == 0)
+                return false;
+            output->SpeedButton2->click();
+            return true;
+        });
+    }
+
+    ConversionJob AddRow(const std::string& source, const std::string& endTime,
+                         const std::string& outputName) {
+        const ConversionJob job{source, "00:00:00", endTime, outputFolder + outputName, ""};
+        ConversionList::AppendRow(List(), job);
+        return job;
+    }
+
+    std::string TraceLine(const ConversionJob& job) const {
+        return pocketreel::BuildRowCommand(job, form->Settings(), pocketreel::CurrentEncoderTools(),
+                                           form->Paths().ExecutableFolder)
+                   .Text() +
+               "\r\n";
+    }
+
+    std::string Trace() const { return pocketreel::ReadWholeFile(traceFile).value_or(""); }
+
+    // Presses "Convert" and serves the modal progress window until the worker has ended; the
+    // "Completed" note goes to the closer, the window is then closed with its own button.
+    // onTick runs meanwhile on every tick.
+    FollowUps ConvertToTheEnd(const std::function<void()>& onTick = {}) {
+        FollowUps offered;
+        Poller poller([&] {
+            if (onTick)
+                onTick();
+            if (!output->isVisible() || !form->Worker || !form->Worker->Finished())
+                return false;
+            offered = {output->SpeedButton2->text(), output->SpeedButton1->isEnabled(),
+                       output->spSkinButton1->isEnabled()};
+            output->SpeedButton2->click();
+            return true;
+        });
+        form->SpeedButton4->click();
+        return offered;
+    }
+
+private slots:
+    void init() {
+        temp = std::make_unique<TempDir>();
+        outputFolder = temp->File("out/");
+        traceFile = temp->File("aaa.txt");
+        const AppPaths paths{std::filesystem::path(pocketreel::test::BinPath("msavcoder.exe"))
+                                 .parent_path()
+                                 .string(),
+                             temp->File("Config.ini"), outputFolder, traceFile};
+        windows = std::make_unique<AppWindows>(CreateAppWindows(paths));
+        form = windows->Form1.get();
+        output = windows->OutputForm.get();
+        pocketreel::EncodingSettings& settings = form->Settings();
+        settings.ProfileIndex = 0;
+        pocketreel::ApplyQualityPreset(settings, 0);
+        settings.ResolutionIndex = 0;
+        settings.FrameRateIndex = 0;
+        settings.Volume = 100;
+        QCOMPARE(settings.OutputFolder, outputFolder);
+    }
+
+    void cleanup() {
+        windows.reset();
+        temp.reset();
+    }
+
+    void convertOnAnEmptyListShowsTheMessageAndStartsNothing() {
+        MessageBoxCloser boxes;
+        form->SpeedButton4->click();
+        QCOMPARE(boxes.Shown().size(), std::size_t{1});
+        QCOMPARE(boxes.Shown()[0].title, QStringLiteral("Error"));
+        QCOMPARE(boxes.Shown()[0].text, QStringLiteral("Please add video files to list"));
+        QCOMPARE(boxes.Shown()[0].icon, QMessageBox::Warning);
+        QVERIFY(!form->Worker);
+        QVERIFY(!output->isVisible());
+        QVERIFY(!std::filesystem::exists(traceFile));
+    }
+
+    void twoRowsAreConvertedTracedAndCompletedOnce() {
+        const ConversionJob first = AddRow(Clip("first.avi"), "00:00:03", "M4V1.MP4");
+        const ConversionJob second = AddRow(Clip("second clip.mov"), "00:00:02", "M4V2.MP4");
+        MessageBoxCloser boxes;
+        std::string traceWhileFirstRuns;
+        std::vector<ShownBox> copyToPspNotes;
+        const FollowUps offered = ConvertToTheEnd([&] {
+            if (Status(0) == "Progressing")
+                traceWhileFirstRuns = Trace();
+        });
+
+        QCOMPARE(Status(0), std::string("Done"));
+        QCOMPARE(Status(1), std::string("Done"));
+        VerifyPspVideoWithThumbnail(first.Output);
+        VerifyPspVideoWithThumbnail(second.Output);
+        QCOMPARE(boxes.Shown().size(), std::size_t{1});
+        QCOMPARE(boxes.Shown()[0].title, QStringLiteral("Note"));
+        QCOMPARE(boxes.Shown()[0].text, QStringLiteral("Completed"));
+        QCOMPARE(boxes.Shown()[0].icon, QMessageBox::Warning);
+        QCOMPARE(offered.cancelButton, QStringLiteral("Close"));
+        QVERIFY(offered.openFolder);
+        QVERIFY(offered.copyToPsp);
+        QVERIFY(!output->isVisible());
+        QCOMPARE(output->GaugeValue(), TOutputForm::kGaugeMaximum);
+        QCOMPARE(traceWhileFirstRuns, TraceLine(first));
+        QCOMPARE(Trace(), TraceLine(second));
+    }
+
+    void convertingTheSameListAgainClearsStatusesAndOverwritesOutputs() {
+        const ConversionJob first = AddRow(Clip("first.avi"), "00:00:02", "M4V1.MP4");
+        const ConversionJob second = AddRow(Clip("second.avi"), "00:00:02", "M4V2.MP4");
+        MessageBoxCloser boxes;
+        ConvertToTheEnd();
+        QCOMPARE(Status(1), std::string("Done"));
+        const auto firstWritten = std::filesystem::last_write_time(first.Output);
+        const auto secondWritten = std::filesystem::last_write_time(second.Output);
+
+        std::vector<std::string> secondRowStatusAtStart;
+        ConvertToTheEnd([&] {
+            if (secondRowStatusAtStart.empty())
+                secondRowStatusAtStart.push_back(Status(1));
+        });
+        QCOMPARE(secondRowStatusAtStart, std::vector<std::string>{""});
+        QCOMPARE(Status(0), std::string("Done"));
+        QCOMPARE(Status(1), std::string("Done"));
+        QVERIFY(std::filesystem::last_write_time(first.Output) > firstWritten);
+        QVERIFY(std::filesystem::last_write_time(second.Output) > secondWritten);
+        VerifyPspVideoWithThumbnail(first.Output);
+        VerifyPspVideoWithThumbnail(second.Output);
+        QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 2);
+    }
+
+    void aRowThatIsNoVideoFailsVisiblyAndTheNextStillConverts() {
+        const std::string broken = temp->File("broken.avi");
+        pocketreel::test::WriteFile(broken, "this is no video\n");
+        const ConversionJob failing = AddRow(broken, "00:00:02", "M4V1.MP4");
+        const ConversionJob good = AddRow(Clip("good.avi"), "00:00:02", "M4V2.MP4");
+        MessageBoxCloser boxes;
+        ConvertToTheEnd();
+
+        QCOMPARE(Status(0), std::string("Failed"));
+        QCOMPARE(Status(1), std::string("Done"));
+        QVERIFY(!std::filesystem::exists(failing.Output));
+        QVERIFY(!std::filesystem::exists(pocketreel::ThumbnailPath(failing.Output)));
+        VerifyPspVideoWithThumbnail(good.Output);
+        QCOMPARE(boxes.Shown().size(), std::size_t{1});
+        QCOMPARE(boxes.Shown()[0].text,
+                 QStringLiteral("Completed. 1 of 2 files failed: broken.avi"));
+        // The failed row stays marked after the note is gone; the good one is not.
+        QVERIFY(!List()->topLevelItem(0)->icon(ConversionList::SourceColumn).isNull());
+        QVERIFY(List()->topLevelItem(1)->icon(ConversionList::SourceColumn).isNull());
+    }
+
+    void cancelDuringTheFirstRowEndsTheChainAndTheWorker() {
+        const ConversionJob first = AddRow(LongClip(), "00:01:00", "M4V1.MP4");
+        const ConversionJob second = AddRow(Clip("second.avi"), "00:00:02", "M4V2.MP4");
+        const ConversionJob third = AddRow(Clip("third.avi"), "00:00:02", "M4V3.MP4");
+        MessageBoxCloser boxes;
+        const auto cancel = CancelWhenEncoding(first.Output);
+        form->SpeedButton4->click();
+
+        QVERIFY(!output->isVisible());
+        QVERIFY(form->Worker);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Worker->Finished(), kWorkerEndMs);
+        QCOMPARE(Status(0), std::string("Abort"));
+        QCOMPARE(Status(1), std::string(""));
+        QCOMPARE(Status(2), std::string(""));
+        QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 0);
+        QCOMPARE(ProcessesMentioning(outputFolder), 0);
+        // Nothing of the cut row is left in the output folder, not even a temporary file.
+        QVERIFY(std::filesystem::is_empty(outputFolder));
+    }
+
+    void aNewConvertWaitsForACancelledWorkerStillFinishing() {
+        const ConversionJob first = AddRow(LongClip(), "00:00:20", "M4V1.MP4");
+        MessageBoxCloser boxes;
+        const auto cancel = CancelWhenEncoding(first.Output);
+        form->SpeedButton4->click();
+        QVERIFY(!form->Worker->Finished());
+
+        // Right away "Convert" again. Had the cancelled worker gone on beside the new one, its
+        // "Done" and "Abort" would show up while the new run converts the row.
+        std::set<std::string> statusesSeen;
+        const FollowUps offered = ConvertToTheEnd([&] { statusesSeen.insert(Status(0)); });
+        QVERIFY(!statusesSeen.contains("Abort"));
+        QCOMPARE(offered.cancelButton, QStringLiteral("Close"));
+        QCOMPARE(Status(0), std::string("Done"));
+        QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 1);
+        VerifyPspVideoWithThumbnail(first.Output);
+    }
+
+    void captionNamesTheRowAndTheTimerRaisesTheGauge() {
+        AddRow("/v/clip.avi", "00:00:10", "M4V7.MP4");
+        CurrentRow = 0;
+        const struct {
+            int before;
+            int after;
+        } steps[] = {{0, 1}, {999, 1000}, {1000, 1000}};
+        for (const auto& step : steps) {
+            output->SetGaugeValue(step.before);
+            form->Timer1Timer();
+            QCOMPARE(output->GaugeValue(), step.after);
+            QCOMPARE(output->windowTitle(), QStringLiteral("clip.avi >> M4V7.MP4"));
+        }
+        output->SetGaugeValue(-5);
+        QCOMPARE(output->GaugeValue(), 0);
+    }
+};
+
+QTEST_MAIN(ConversionTest)
+#include "ConversionTest.moc"

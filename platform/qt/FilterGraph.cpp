@@ -135,6 +135,7 @@ void FilterGraph::Close() {
     m_loaded = false;
     m_stopped = false;
     m_playing = false;
+    m_stop = 0;
     if (m_window)
         m_window->ClearFrame();
 }
@@ -202,16 +203,24 @@ std::int64_t FilterGraph::GetDuration() {
     return ToUnits(m_session->DoubleProperty("duration").value_or(0));
 }
 
+// A graph that has run to its stop position (or to the end of the file) reports that position,
+// as DirectShow does; mpv would report the last frame shown, up to a frame before it, and the
+// play button could never tell that the span has played to its end.
 std::int64_t FilterGraph::GetCurrentPosition() {
     if (!m_loaded)
         return 0;
+    if (m_session->FlagProperty("eof-reached").value_or(false)) {
+        const std::int64_t duration = GetDuration();
+        return m_stop > 0 ? std::min(m_stop, duration) : duration;
+    }
     return ToUnits(m_session->DoubleProperty("time-pos").value_or(0));
 }
 
 void FilterGraph::SetPositions(std::int64_t current, std::int64_t stop) {
     if (!m_loaded || !m_session->FlagProperty("seekable").value_or(false))
         return;
-    m_session->SetProperty("end", stop > current ? SecondsText(ToSeconds(stop)) : "none");
+    m_stop = stop > current ? stop : 0;
+    m_session->SetProperty("end", m_stop > 0 ? SecondsText(ToSeconds(m_stop)) : "none");
     // The seek lands paused, so the frame shown is the target's; a running graph runs on
     // from there once control is back in the event loop.
     m_session->SetProperty("pause", "yes");

@@ -74,6 +74,7 @@ private:
     bool m_stopped = false;    // Stop was the last of Play/Pause/Stop (also right after loading)
     bool m_playing = false;    // Play was the last of them
     bool m_wishPosted = false; // the player takes the wish when the event loop next runs
+    std::int64_t m_stop = 0;   // the stop position in 100-ns units, 0 for none
 };
 
 } // namespace pocketreel

@@ -1,0 +1,104 @@
+#pragma once
+
+// What the window tests share: a program folder of their own, a hand for the modal windows
+// that a command opens, and a main that sets the application up as the program does.
+
+#include "TestSupport.h"
+
+#include "app/AppPaths.h"
+#include "app/AppWindows.h"
+#include "app/ConversionList.h"
+#include "app/PocketReelApplication.h"
+#include "app/Unit1.h"
+
+#include "platform/qt/FilterGraph.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace pocketreel::test {
+
+// A program folder of its own for each window set, so no test sees another's Config.ini.
+struct ProgramFolder {
+    TempDir dir;
+
+    AppPaths Paths() const {
+        return {dir.Path(), dir.File("Config.ini"), dir.File("Corvane-soft/"), dir.File("aaa.txt")};
+    }
+    // settingsLines: "Key=Value" lines of the section "Settings".
+    void WriteConfig(const std::string& settingsLines) const {
+        WriteFile(dir.File("Config.ini"), "[Settings]\n" + settingsLines);
+    }
+};
+
+// Hands every modal window (a dialog run by exec, a message box) to handle as it shows, from
+// inside the modal loop that shows it, for as long as this object lives. handle must close the
+// window, or it is handed over again.
+class ModalWindows {
+public:
+    explicit ModalWindows(std::function<void(QWidget*)> handle) : m_handle(std::move(handle)) {
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++m_count;
+                m_handle(modal);
+            }
+        });
+        m_poll.start(10);
+    }
+    int Count() const { return m_count; }
+
+private:
+    std::function<void(QWidget*)> m_handle;
+    QTimer m_poll;
+    int m_count = 0;
+};
+
+// The program's windows over a program folder of their own, the main window shown.
+struct ShownWindows {
+    // settingsLines: the "Settings" section of the Config.ini the windows start with.
+    explicit ShownWindows(const std::string& settingsLines) {
+        folder.WriteConfig(settingsLines);
+        windows = CreateAppWindows(folder.Paths());
+        Form().show();
+        exposed = QTest::qWaitForWindowExposed(&Form());
+    }
+    TForm1& Form() { return *windows.Form1; }
+
+    ProgramFolder folder;
+    AppWindows windows;
+    bool exposed = false;
+};
+
+// One text per row with its five values, "Source|Begin|End|Output|Status", so a failed
+// comparison shows the rows.
+inline QString RowText(const ConversionJob& job) {
+    return QString::fromStdString(job.Source + '|' + job.BeginTime + '|' + job.EndTime + '|' +
+                                  job.Output + '|' + job.Status);
+}
+
+inline QStringList RowTexts(const QTreeWidget* list) {
+    QStringList rows;
+    for (int row = 0; row < ConversionList::RowCount(list); ++row)
+        rows << RowText(ConversionList::ReadRow(list, row));
+    return rows;
+}
+
+} // namespace pocketreel::test
+
+// The application object of the program (its exception display included), the null audio
+// output, and a loop that outlives closed windows.
+#define POCKETREEL_UI_TEST_MAIN(TestClass)                                                         \
+    int main(int argc, char** argv) {                                                              \
+        PocketReelApplication app(argc, argv);                                                     \
+        PocketReelApplication::setQuitOnLastWindowClosed(false);                                   \
+        pocketreel::FilterGraph::SetAudioOutput("null");                                           \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

@@ -44,9 +44,11 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
     CreateControls();
     connect(spSkinButton2, &QPushButton::clicked, this, &TForm1::spSkinButton2Click);
+    ConnectSettingsCommands();
     ConnectListCommands();
     ConnectPreviewCommands();
     ConnectConversionCommands();
+    ConnectPspCommands();
     AttachComboBox1Change();
     FormCreate();
 }

@@ -115,7 +115,6 @@ public:
     // files dropped on the list take the same way.
     void AddFiles(const QStringList& files);
 
-
     // ---- Preview (Unit1Preview.cpp) ----
 
     void ListView1Click();
@@ -123,7 +122,6 @@ public:
     void spSkinButton8Click(); // pause
     void MovieCtrl1Release(TMovieCtrl* sender);
     void MovieCtrl1Play(TMovieCtrl* sender, const QString& time);
-
 
     // ---- Conversion (Unit1Convert.cpp) ----
 
@@ -139,7 +137,12 @@ public:
 
     // ---- Settings dialog (Unit1Settings.cpp) ----
 
+    void spSkinButton1Click();
+
     // ---- PSP window (Unit1Psp.cpp) ----
+
+    // "Connect PSP": also run by the progress window's "Copy to PSP".
+    void spSkinButton9Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -153,6 +156,8 @@ private:
     void CreateOutputControls();
     void CreateCommandControls();
 
+    void ConnectSettingsCommands();
+
     // Unit1Convert.cpp
     void ConnectConversionCommands();
 
@@ -164,6 +169,9 @@ private:
     // Unit1Preview.cpp
     void ConnectPreviewCommands();
     bool PreviewHoldsVideo() const;
+
+    // Unit1Psp.cpp
+    void ConnectPspCommands();
 
     void FormCreate();
     void FormShow();

@@ -35,7 +35,8 @@ public:
     void writePic1(const QImage& picture); // begin marker; the positions stay
     void writePic2(const QImage& picture); // end marker; markers back to the ends
     void writePic3(const QImage& picture); // bar between the markers; markers back to the ends
-    void writePic4(const QImage& picture); // background, sets the height; markers back to the ends
+    // background; markers back to the ends, its height the control's at the next reset
+    void writePic4(const QImage& picture);
     void writePic5(const QImage& picture); // play head; markers back to the ends
 
     pocketreel::MediaGraph* FilterGraph() const { return FFilterGraph; }

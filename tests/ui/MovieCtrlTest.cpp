@@ -26,6 +26,14 @@ constexpr int kWidth = 281;
 constexpr int kLastEndX = kWidth - 16;
 constexpr int kMarkerGap = 9;
 
+// Takes a release straight into the control, so an error it passes on does not unwind
+// through Qt's own event delivery, whose frames run no cleanups for exceptions.
+class ReleasableMovieCtrl : public TMovieCtrl {
+public:
+    using TMovieCtrl::mouseReleaseEvent;
+    using TMovieCtrl::TMovieCtrl;
+};
+
 } // namespace
 
 class MovieCtrlTest : public QObject {
@@ -33,7 +41,7 @@ class MovieCtrlTest : public QObject {
 
 private:
     std::unique_ptr<QWidget> host;
-    TMovieCtrl* ctrl = nullptr;
+    ReleasableMovieCtrl* ctrl = nullptr;
     RecordingGraph graph;
 
     void Press(int x) { QTest::mousePress(ctrl, Qt::LeftButton, {}, QPoint(x, kPointerY)); }
@@ -74,7 +82,7 @@ private slots:
         graph.duration = kTenMinutes;
         host = std::make_unique<QWidget>();
         host->resize(500, 100);
-        ctrl = new TMovieCtrl(host.get());
+        ctrl = new ReleasableMovieCtrl(host.get());
         ctrl->setGeometry(106, 28, kWidth, 30);
         LoadTrimBarPictures(*ctrl);
         ctrl->SetFilterGraph(&graph);
@@ -272,11 +280,14 @@ private slots:
         const QPointF local(200, kPointerY);
         QMouseEvent release(QEvent::MouseButtonRelease, local, ctrl->mapToGlobal(local),
                             Qt::LeftButton, Qt::NoButton, {});
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, QCoreApplication::sendEvent(ctrl, &release));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ctrl->mouseReleaseEvent(&release));
         QVERIFY(ctrl->PlayTimerActive());
-        // The grab is gone: a later move changes nothing.
+        QCOMPARE(graph.calls, Calls{"OnRelease 16"});
+        // The grab is gone: a later move changes nothing and a release seeks nothing.
         DragTo(100);
+        Release(100);
         ExpectPositions(0, 195, 186);
+        QCOMPARE(graph.calls, Calls{"OnRelease 16"});
     }
 
     void SetFirstAndEndTimeSeeksToTheExactTimes() {

@@ -1,0 +1,188 @@
+// One row's conversion of a generated 60 s 640x360 clip, run the way the worker runs it
+// (BuildRowCommand + RunHidden + the encoder front-ends), against the best direct modern
+// ffmpeg commands that write the same PSP video and thumbnail. The two run alternately in
+// the same process, so both see the same machine; the medians of wall-clock and CPU time
+// (user + system of every process) and their ratios are printed.
+// Run by hand: build/bin/convert_bench [runs]   (target: ratio at most 1.05)
+
+#include "ProcessRunner.h"
+#include "RowCommand.h"
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace pocketreel;
+
+struct Timing {
+    double wall = 0; // seconds
+    double cpu = 0;  // user + system seconds of every process of the chain
+};
+
+double CpuOfChildren() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+Timing Run(const RowCommand& command) {
+    const double cpuBefore = CpuOfChildren();
+    const auto start = std::chrono::steady_clock::now();
+    const int status = RunHidden(command);
+    Timing timing;
+    timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timing.cpu = CpuOfChildren() - cpuBefore;
+    if (status != 0) {
+        std::fprintf(stderr, "convert_bench: a step failed with status %d:\n%s\n", status,
+                     command.Text().c_str());
+        std::exit(1);
+    }
+    return timing;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string WhichFfmpeg() {
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin");
+    for (std::string folder; std::getline(path, folder, ':');) {
+        const std::string candidate = folder + "/ffmpeg";
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return "/usr/bin/ffmpeg";
+}
+
+CommandStep Step(std::vector<std::string> argv) {
+    CommandStep step;
+    step.Program = argv.front();
+    step.Arguments.assign(argv.begin() + 1, argv.end());
+    for (const std::string& argument : argv)
+        step.Text += (step.Text.empty() ? "" : " ") + argument;
+    return step;
+}
+
+// The blank-separated words of text, then the extra arguments (paths stay whole).
+std::vector<std::string> Words(const std::string& text, std::vector<std::string> more = {}) {
+    std::istringstream in(text);
+    std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The same PSP video and thumbnail in two plain ffmpeg runs: exactly the modern arguments
+// the front-ends derive for this row, without their temporary file and rename.
+RowCommand DirectCommand(const std::string& ffmpeg, const std::string& source,
+                         const std::string& output, const std::string& thumbnail) {
+    const std::vector<std::string> common =
+        Words("-nostdin -hide_banner -loglevel error -nostats -i", {source});
+    const auto encode =
+        Joined({{ffmpeg},
+                common,
+                Words("-t 60 -map 0:V:0 -map 0:a:0 -vf scale=320:240 -c:v libxvid -fps_mode cfr"
+                      " -r 30000/1001 -aspect 16:9 -b:v 450k -c:a aac -ar 24000 -ac 2 -b:a 48k"
+                      " -metadata title=Pelmorin-Soft -f psp -y",
+                      {output})});
+    const auto thumb =
+        Joined({{ffmpeg},
+                common,
+                Words("-map 0:V:0 -frames:v 1 -an -vf scale=160:120,setsar=1 -c:v mjpeg"
+                      " -pix_fmt yuvj420p -update 1 -f image2 -y",
+                      {thumbnail})});
+    return RowCommand{{Step(encode), Step(thumb)}};
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    test::TempDir folder;
+    const std::string source = folder.File("source.avi");
+    if (!test::MakeClip(source, {.seconds = 60, .width = 640, .height = 360}))
+        return 1;
+
+    EncodingSettings settings; // the factory profile: 320x240, 29.97, stereo, 450/48, 100
+    settings.ProfileIndex = 2;
+    settings.ResolutionIndex = 0;
+    settings.FrameRateIndex = 1;
+    settings.ChannelsIndex = 1;
+    settings.VideoKbps = 450;
+    settings.AudioKbps = 48;
+    settings.Volume = 100;
+    const EncoderTools tools{test::BinPath("msavcoder.exe"), test::BinPath("msavcoder2.exe")};
+    const ConversionJob row{source, "00:00:00", "00:01:00", folder.File("M4V1.MP4"), ""};
+    const RowCommand frontEnds = BuildRowCommand(row, settings, tools, folder.Path());
+    const RowCommand direct =
+        DirectCommand(WhichFfmpeg(), source, folder.File("direct.MP4"), folder.File("direct.THM"));
+
+    std::printf("front-ends: %s\ndirect:     cmd /c %s && %s\n", frontEnds.Text().c_str(),
+                direct.Steps[0].Text.c_str(), direct.Steps[1].Text.c_str());
+    Run(frontEnds); // warm the file cache and the libraries
+    Run(direct);
+    std::vector<Timing> viaFrontEnds;
+    std::vector<Timing> viaDirect;
+    for (int run = 0; run < runs; ++run) {
+        // Alternate which goes first, so neither always runs on a warmer machine.
+        if (run % 2 == 0) {
+            viaFrontEnds.push_back(Run(frontEnds));
+            viaDirect.push_back(Run(direct));
+        } else {
+            viaDirect.push_back(Run(direct));
+            viaFrontEnds.push_back(Run(frontEnds));
+        }
+        std::printf("run %d: front-ends %.3f s (cpu %.3f s), direct %.3f s (cpu %.3f s)\n", run + 1,
+                    viaFrontEnds.back().wall, viaFrontEnds.back().cpu, viaDirect.back().wall,
+                    viaDirect.back().cpu);
+    }
+    const auto median = [](const std::vector<Timing>& timings, double Timing::*field) {
+        std::vector<double> values;
+        for (const Timing& timing : timings)
+            values.push_back(timing.*field);
+        return Median(values);
+    };
+    std::printf("same PSP video: %s, same thumbnail: %s\n",
+                Bytes(row.Output) == Bytes(folder.File("direct.MP4")) ? "yes" : "NO",
+                Bytes(ThumbnailPath(row.Output)) == Bytes(folder.File("direct.THM")) ? "yes"
+                                                                                     : "NO");
+    for (const auto& [name, field] : {std::pair{"wall", &Timing::wall}, {"cpu", &Timing::cpu}}) {
+        const double a = median(viaFrontEnds, field);
+        const double b = median(viaDirect, field);
+        // On a busy machine the two runs of one round share its load best.
+        std::vector<double> paired;
+        for (int run = 0; run < runs; ++run)
+            paired.push_back(viaFrontEnds[run].*field / viaDirect[run].*field);
+        std::printf("median of %d, %s time: front-ends %.3f s, direct ffmpeg %.3f s, ratio %.3f,"
+                    " median ratio per round %.3f (target <= 1.05)\n",
+                    runs, name, a, b, a / b, Median(paired));
+    }
+    return 0;
+}

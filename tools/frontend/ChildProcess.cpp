@@ -1,0 +1,149 @@
+#include "ChildProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace pocketreel::tools {
+
+namespace {
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+sigset_t WaitedSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kTerminationSignals)
+        sigaddset(&set, signal);
+    sigaddset(&set, SIGCHLD);
+    return set;
+}
+
+// An unlinked temporary file that receives one output stream of the child.
+class CaptureFile {
+public:
+    CaptureFile() : m_file(std::tmpfile()) {}
+    ~CaptureFile() {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    CaptureFile(const CaptureFile&) = delete;
+    CaptureFile& operator=(const CaptureFile&) = delete;
+
+    int Fd() const { return m_file ? fileno(m_file) : -1; }
+
+    std::string Read() const {
+        std::string text;
+        if (!m_file || ::lseek(Fd(), 0, SEEK_SET) != 0)
+            return text;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(Fd(), buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+
+private:
+    std::FILE* m_file;
+};
+
+void Reap(pid_t pid, int& status) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+void BlockTerminationSignals() {
+    // SIGCHLD must be delivered (not ignored) so that sigwaitinfo sees it.
+    std::signal(SIGCHLD, SIG_DFL);
+    const sigset_t set = WaitedSignals();
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+int PendingTerminationSignal() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    for (int signal : kTerminationSignals) {
+        if (sigismember(&pending, signal))
+            return signal;
+    }
+    return 0;
+}
+
+ChildResult RunChild(const std::vector<std::string>& argv) {
+    ChildResult result;
+    CaptureFile out;
+    CaptureFile err;
+    if (out.Fd() < 0 || err.Fd() < 0) {
+        result.startError = "cannot create a temporary file";
+        return result;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out.Fd(), 1);
+    posix_spawn_file_actions_adddup2(&actions, err.Fd(), 2);
+    posix_spawn_file_actions_addclose(&actions, out.Fd());
+    posix_spawn_file_actions_addclose(&actions, err.Fd());
+
+    // The child starts with no blocked signals and default dispositions.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    const sigset_t defaults = WaitedSignals();
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        result.startError = std::strerror(spawned);
+        return result;
+    }
+    result.started = true;
+
+    const sigset_t waited = WaitedSignals();
+    int status = 0;
+    while (true) {
+        siginfo_t info;
+        const int signal = ::sigwaitinfo(&waited, &info);
+        if (signal < 0)
+            continue; // EINTR
+        if (signal == SIGCHLD) {
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid)
+                break;
+            continue;
+        }
+        result.stoppedBySignal = signal;
+        ::kill(pid, SIGKILL);
+        Reap(pid, status);
+        break;
+    }
+    if (WIFEXITED(status))
+        result.exitStatus = WEXITSTATUS(status);
+    result.output = out.Read();
+    result.errors = err.Read();
+    return result;
+}
+
+} // namespace pocketreel::tools

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace pocketreel::tools {
+
+// The temporary file a front-end writes before the result takes its real name. It lies
+// beside the target (same folder, so the final rename is atomic) and is named
+// ".<target name>.pocketreel-<pid>.part". Creating it removes the temporary files of the
+// same target that a front-end which no longer runs left behind (a crash, a SIGKILL).
+class TempOutput {
+public:
+    explicit TempOutput(std::string target); // target: an absolute path
+    ~TempOutput();                           // removes the temporary file unless committed
+    TempOutput(const TempOutput&) = delete;
+    TempOutput& operator=(const TempOutput&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // The temporary file exists and is not empty.
+    bool HasContent() const;
+    // Renames the temporary file onto the target; false (errno set) when that fails.
+    bool Commit();
+    // Removes the temporary file.
+    void Discard();
+
+private:
+    std::string m_target;
+    std::string m_path;
+    bool m_committed = false;
+};
+
+} // namespace pocketreel::tools

@@ -1,6 +1,7 @@
 #include "app/AppWindows.h"
 
 #include "app/ErrorUnit.h"
+#include "app/FactoryConfig.h"
 #include "app/Unit1.h"
 #include "convert/OutputUnit.h"
 #include "psp/UsbUnit.h"
@@ -29,4 +30,9 @@ AppWindows CreateAppWindows(const AppPaths& paths) {
     form1.UsbForm = windows.UsbForm.get();
     form1.ErrorForm = windows.ErrorForm.get();
     return windows;
+}
+
+AppWindows StartAppWindows(const AppPaths& paths) {
+    PlaceFactoryConfig(paths.ConfigIni);
+    return CreateAppWindows(paths);
 }

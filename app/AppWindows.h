@@ -28,3 +28,7 @@ struct AppWindows {
 // Creates the windows in their fixed order: Form1 (its start-up runs now), SettingForm,
 // OutputForm, UsbForm, ErrorForm. All but Form1 stay hidden.
 AppWindows CreateAppWindows(const AppPaths& paths);
+
+// The program's start: the factory Config.ini is put in place when there is none, then the
+// windows are created.
+AppWindows StartAppWindows(const AppPaths& paths);

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     PocketReelApplication app(argc, argv);
     try {
-        const AppWindows windows = CreateAppWindows(AppPaths::ForThisProgram());
+        const AppWindows windows = StartAppWindows(AppPaths::ForThisProgram());
         windows.Form1->show();
         PocketReelApplication::exec();
     } catch (const std::exception& error) {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+using pocketreel::test::ChooseFiles;
 using pocketreel::test::ModalWindows;
 using pocketreel::test::RowText;
 using pocketreel::test::RowTexts;
@@ -49,15 +50,6 @@ QStringList Listed(QFileDialog* dialog) {
     return names;
 }
 
-// Types the names into Qt's own file dialog, as a user choosing several files does.
-void Choose(QFileDialog* dialog, const QString& folder, const QStringList& names) {
-    dialog->setDirectory(folder);
-    auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    nameEdit->setText(QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
-    // QFileDialog's own accept, which resolves the typed names, is reached through QDialog.
-    static_cast<QDialog*>(dialog)->accept();
-}
-
 } // namespace
 
 class ConversionListTest : public QObject {
@@ -73,7 +65,7 @@ private:
     void AddByDialog(TForm1& form, const QStringList& names, int* errorWindows = nullptr) {
         ModalWindows modal([&](QWidget* window) {
             if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
-                Choose(dialog, Folder(), names);
+                ChooseFiles(dialog, Folder(), names);
             } else if (auto* error = qobject_cast<TErrorForm*>(window)) {
                 if (errorWindows != nullptr)
                     ++*errorWindows;
@@ -121,9 +113,9 @@ private slots:
             // The capital extension is offered too; the text file is not.
             QTRY_COMPARE(Listed(dialog).size(), 4);
             offered = Listed(dialog);
-            Choose(dialog, Folder(),
-                   {QStringLiteral("first.avi"), QStringLiteral("second.avi"),
-                    QStringLiteral("THIRD.MOV")});
+            ChooseFiles(dialog, Folder(),
+                        {QStringLiteral("first.avi"), QStringLiteral("second.avi"),
+                         QStringLiteral("THIRD.MOV")});
         });
         form.spSkinButton3->click();
 

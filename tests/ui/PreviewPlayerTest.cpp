@@ -19,6 +19,7 @@
 
 using pocketreel::GraphState;
 using pocketreel::kUnitsPerSecond;
+using pocketreel::test::ClickRow;
 using pocketreel::test::ModalWindows;
 using pocketreel::test::RowTexts;
 using pocketreel::test::ShownWindows;
@@ -32,21 +33,10 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-void ClickRow(TForm1& form, int row) {
-    QTreeWidget* list = form.ListView1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->topLevelItem(row)).center());
-}
-
 // Takes the play head by its middle, moves it a little to the right and lets it go.
 void DragPlayHead(TMovieCtrl* bar) {
     const QPoint from(bar->PlayX() + 4, 10);
-    const QPoint to = from + QPoint(1, 0);
-    QTest::mousePress(bar, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), bar->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, {});
-    QApplication::sendEvent(bar, &move);
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    pocketreel::test::DragWithMouse(bar, from, from + QPoint(1, 0));
 }
 
 } // namespace

@@ -14,9 +14,13 @@
 #include "platform/qt/FilterGraph.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
@@ -75,6 +79,32 @@ struct ShownWindows {
     AppWindows windows;
     bool exposed = false;
 };
+
+// Types the names into Qt's own file dialog, as a user choosing several files does.
+inline void ChooseFiles(QFileDialog* dialog, const QString& folder, const QStringList& names) {
+    dialog->setDirectory(folder);
+    auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    nameEdit->setText(QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
+    // QFileDialog's own accept, which resolves the typed names, is reached through QDialog.
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+// A left click in the middle of a row of the conversion list.
+inline void ClickRow(TForm1& form, int row) {
+    QTreeWidget* list = form.ListView1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(row)).center());
+}
+
+// A drag with the left button held, from one point of the widget to another, as the mouse
+// does it: press, a move with the button down (QTest::mouseMove carries no buttons), release.
+inline void DragWithMouse(QWidget* widget, QPoint from, QPoint to) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), widget->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &move);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
 
 // One text per row with its five values, "Source|Begin|End|Output|Status", so a failed
 // comparison shows the rows.

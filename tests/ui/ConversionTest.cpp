@@ -1,3 +1,4 @@
+#include "ConversionDriver.h"
 #include "TestSupport.h"
 
 #include "app/AppWindows.h"
@@ -29,90 +30,41 @@
 #include <vector>
 
 using pocketreel::ConversionJob;
+using pocketreel::test::FollowUps;
+using pocketreel::test::MessageBoxCloser;
+using pocketreel::test::Poller;
+using pocketreel::test::ShownBox;
 using pocketreel::test::TempDir;
 
 namespace {
 
-constexpr int kTickMs = 20;
 constexpr int kWorkerEndMs = 15000;
-
-struct ShownBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon;
-};
-
-// Accepts every message box that comes up, whoever shows it, and records what it said.
-class MessageBoxCloser {
-public:
-    MessageBoxCloser() {
-        m_timer.setInterval(kTickMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { AcceptVisibleBoxes(); });
-        m_timer.start();
-    }
-
-    const std::vector<ShownBox>& Shown() const { return m_shown; }
-    int CountStartingWith(const QString& text) const {
-        int count = 0;
-        for (const ShownBox& box : m_shown)
-            count += box.text.startsWith(text) ? 1 : 0;
-        return count;
-    }
-
-private:
-    void AcceptVisibleBoxes() {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box == nullptr || !box->isVisible())
-                continue;
-            m_shown.push_back({box->windowTitle(), box->text(), box->icon()});
-            box->button(QMessageBox::Ok)->click();
-        }
-    }
-
-    QTimer m_timer;
-    std::vector<ShownBox> m_shown;
-};
-
-// Runs a step on every tick of whatever event loop is running (the progress window's modal
-// loop among them) until the step returns true. A step that opens a loop of its own is not
-// entered again meanwhile.
-class Poller {
-public:
-    explicit Poller(std::function<bool()> step) : m_step(std::move(step)) {
-        m_timer.setInterval(kTickMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (m_busy)
-                return;
-            m_busy = true;
-            if (m_step())
-                m_timer.stop();
-            m_busy = false;
-        });
-        m_timer.start();
-    }
-
-private:
-    std::function<bool()> m_step;
-    QTimer m_timer;
-    bool m_busy = false;
-};
 
 // Processes whose command line names path: the encoders working on the test's files.
 int ProcessesMentioning(const std::string& path) {
+    const std::string ownPid = std::to_string(QCoreApplication::applicationPid());
     int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
+    // Processes come and go while the folder is read; nothing here may throw.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name == ownPid || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::ifstream in(entry->path() / "cmdline", std::ios::binary);
         const std::string cmdline{std::istreambuf_iterator<char>(in),
                                   std::istreambuf_iterator<char>()};
-        if (std::to_string(QCoreApplication::applicationPid()) != name &&
-            cmdline.find(path) != std::string::npos)
+        if (cmdline.find(path) != std::string::npos)
             ++count;
     }
     return count;
+}
+
+// The time a file was last written; the oldest possible time when it is missing.
+std::filesystem::file_time_type WrittenAt(const std::string& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    return error ? std::filesystem::file_time_type::min() : time;
 }
 
 std::string Field(const std::map<std::string, std::string>& probe, const std::string& key) {
@@ -146,13 +98,6 @@ private:
     TOutputForm* output = nullptr;
     std::string outputFolder;
     std::string traceFile;
-
-    // What the progress window offered once the worker had ended.
-    struct FollowUps {
-        QString cancelButton;
-        bool openFolder = false;
-        bool copyToPsp = false;
-    };
 
     QTreeWidget* List() const { return form->ListView1; }
     std::string Status(int row) const { return ConversionList::Status(List(), row); }
@@ -195,23 +140,8 @@ private:
 
     std::string Trace() const { return pocketreel::ReadWholeFile(traceFile).value_or(""); }
 
-    // Presses "Convert" and serves the modal progress window until the worker has ended; the
-    // "Completed" note goes to the closer, the window is then closed with its own button.
-    // onTick runs meanwhile on every tick.
     FollowUps ConvertToTheEnd(const std::function<void()>& onTick = {}) {
-        FollowUps offered;
-        Poller poller([&] {
-            if (onTick)
-                onTick();
-            if (!output->isVisible() || !form->Worker || !form->Worker->Finished())
-                return false;
-            offered = {output->SpeedButton2->text(), output->SpeedButton1->isEnabled(),
-                       output->spSkinButton1->isEnabled()};
-            output->SpeedButton2->click();
-            return true;
-        });
-        form->SpeedButton4->click();
-        return offered;
+        return pocketreel::test::ConvertToTheEnd(*form, onTick);
     }
 
 private slots:
@@ -286,8 +216,8 @@ private slots:
         MessageBoxCloser boxes;
         ConvertToTheEnd();
         QCOMPARE(Status(1), std::string("Done"));
-        const auto firstWritten = std::filesystem::last_write_time(first.Output);
-        const auto secondWritten = std::filesystem::last_write_time(second.Output);
+        const auto firstWritten = WrittenAt(first.Output);
+        const auto secondWritten = WrittenAt(second.Output);
 
         std::vector<std::string> secondRowStatusAtStart;
         ConvertToTheEnd([&] {
@@ -297,8 +227,8 @@ private slots:
         QCOMPARE(secondRowStatusAtStart, std::vector<std::string>{""});
         QCOMPARE(Status(0), std::string("Done"));
         QCOMPARE(Status(1), std::string("Done"));
-        QVERIFY(std::filesystem::last_write_time(first.Output) > firstWritten);
-        QVERIFY(std::filesystem::last_write_time(second.Output) > secondWritten);
+        QVERIFY(WrittenAt(first.Output) > firstWritten);
+        QVERIFY(WrittenAt(second.Output) > secondWritten);
         VerifyPspVideoWithThumbnail(first.Output);
         VerifyPspVideoWithThumbnail(second.Output);
         QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 2);
@@ -342,7 +272,9 @@ private slots:
         QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 0);
         QCOMPARE(ProcessesMentioning(outputFolder), 0);
         // Nothing of the cut row is left in the output folder, not even a temporary file.
-        QVERIFY(std::filesystem::is_empty(outputFolder));
+        std::error_code error;
+        QVERIFY(std::filesystem::is_empty(outputFolder, error));
+        QVERIFY(!error);
     }
 
     void aNewConvertWaitsForACancelledWorkerStillFinishing() {

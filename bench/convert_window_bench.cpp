@@ -1,0 +1,187 @@
+// A list of three generated 30 s clips converted through the real windows (offscreen): the
+// "Convert" button, the worker, the progress window and its gauge, the encoder front-ends;
+// against the same three conversions as direct modern ffmpeg commands, run one after the
+// other in the same process. Prints both medians, their ratio, and the ratio once the gauge
+// fill after each row (about 2 s by design, measured here) is taken out.
+// Run by hand: build/bin/convert_window_bench [runs]   (target without the fill: <= 1.05)
+
+#include "tests/ui/ConversionDriver.h"
+
+#include "app/AppWindows.h"
+#include "app/ConversionList.h"
+#include "app/PocketReelApplication.h"
+
+#include "ProcessRunner.h"
+#include "RowCommand.h"
+#include "TestSupport.h"
+
+#include <QStandardPaths>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace pocketreel;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 3;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+CommandStep Step(std::vector<std::string> argv) {
+    CommandStep step{argv.front(), {argv.begin() + 1, argv.end()}, {}};
+    for (const std::string& argument : argv)
+        step.Text += (step.Text.empty() ? "" : " ") + argument;
+    return step;
+}
+
+// The PSP video and thumbnail of one row (320x240, 29.97, stereo, 450/48 kbit/s) written
+// straight by ffmpeg, with the arguments the front-ends hand it, minus their temporary file.
+RowCommand DirectCommand(const std::string& source, const std::string& output) {
+    // The runner starts a program by its path, without looking along PATH.
+    static const std::string ffmpeg =
+        QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).toStdString();
+    const std::vector<std::string> input = {ffmpeg,  "-nostdin", "-hide_banner", "-loglevel",
+                                            "error", "-nostats", "-i",           source};
+    std::vector<std::string> encode = input;
+    encode.insert(encode.end(), {"-t",   "30",         "-map",      "0:V:0",
+                                 "-map", "0:a:0",      "-vf",       "scale=320:240",
+                                 "-c:v", "libxvid",    "-fps_mode", "cfr",
+                                 "-r",   "30000/1001", "-aspect",   "16:9",
+                                 "-b:v", "450k",       "-c:a",      "aac",
+                                 "-ar",  "24000",      "-ac",       "2",
+                                 "-b:a", "48k",        "-metadata", "title=Pelmorin-Soft",
+                                 "-f",   "psp",        "-y",        output});
+    std::vector<std::string> thumbnail = input;
+    thumbnail.insert(thumbnail.end(),
+                     {"-map", "0:V:0", "-frames:v", "1", "-an", "-vf", "scale=160:120,setsar=1",
+                      "-c:v", "mjpeg", "-pix_fmt", "yuvj420p", "-update", "1", "-f", "image2", "-y",
+                      ThumbnailPath(output)});
+    return RowCommand{{Step(encode), Step(thumbnail)}};
+}
+
+double RunDirect(const std::vector<RowCommand>& commands) {
+    const auto start = Clock::now();
+    for (const RowCommand& command : commands) {
+        if (const int status = RunHidden(command); status != 0) {
+            std::fprintf(stderr, "convert_window_bench: ffmpeg failed (%d): %s\n", status,
+                         command.Text().c_str());
+            std::exit(1);
+        }
+    }
+    return Since(start);
+}
+
+struct WindowRun {
+    double seconds = 0;
+    double fillSeconds = 0; // from the end of each row's chain to its "Done"
+};
+
+WindowRun RunWindow(TForm1& form) {
+    test::MessageBoxCloser boxes;
+    std::array<Clock::time_point, kRows> fillStart{};
+    std::array<Clock::time_point, kRows> fillEnd{};
+    const auto start = Clock::now();
+    test::ConvertToTheEnd(form, [&] {
+        for (int row = 0; row < kRows; ++row) {
+            const std::string status = ConversionList::Status(form.ListView1, row);
+            // The timer stops once the chain has ended; the row then reads "Progressing"
+            // until the gauge is full.
+            if (status == "Progressing" && !form.Timer1->isActive() &&
+                fillStart[row] == Clock::time_point{})
+                fillStart[row] = Clock::now();
+            if (status == "Done" && fillEnd[row] == Clock::time_point{})
+                fillEnd[row] = Clock::now();
+        }
+    });
+    WindowRun run{Since(start), 0};
+    for (int row = 0; row < kRows; ++row) {
+        if (ConversionList::Status(form.ListView1, row) != "Done") {
+            std::fprintf(stderr, "convert_window_bench: row %d did not convert\n", row + 1);
+            std::exit(1);
+        }
+        run.fillSeconds += std::chrono::duration<double>(fillEnd[row] - fillStart[row]).count();
+    }
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    PocketReelApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+
+    test::TempDir folder;
+    const std::string outputFolder = folder.File("out/");
+    const std::string programFolder =
+        std::filesystem::path(test::BinPath("msavcoder.exe")).parent_path().string();
+    const AppPaths paths{programFolder, folder.File("Config.ini"), outputFolder,
+                         folder.File("aaa.txt")};
+    AppWindows windows = CreateAppWindows(paths);
+    TForm1& form = *windows.Form1;
+    EncodingSettings& settings = form.Settings(); // the factory profile
+    settings.ProfileIndex = kFactoryProfile;
+    ApplyQualityPreset(settings, kFactoryProfile);
+    settings.ResolutionIndex = kFactoryResolution;
+    settings.FrameRateIndex = kFactoryFrameRate;
+    settings.Volume = kFactoryVolume;
+
+    std::vector<RowCommand> direct;
+    for (int row = 0; row < kRows; ++row) {
+        const std::string source = folder.File("clip" + std::to_string(row + 1) + ".avi");
+        if (!test::MakeClip(source, {.seconds = 30, .width = 640, .height = 360}))
+            return 1;
+        ConversionList::AppendRow(form.ListView1, {source, "00:00:00", "00:00:30",
+                                                   outputFolder + PspVideoName(row + 1), ""});
+        direct.push_back(
+            DirectCommand(source, folder.File("direct" + std::to_string(row + 1) + ".MP4")));
+    }
+
+    RunWindow(form); // warm the file cache and the libraries
+    RunDirect(direct);
+    std::vector<double> viaWindow;
+    std::vector<double> fills;
+    std::vector<double> viaDirect;
+    for (int run = 0; run < runs; ++run) {
+        // Alternate which goes first, so neither always runs on a warmer machine.
+        const bool windowFirst = run % 2 == 0;
+        if (!windowFirst)
+            viaDirect.push_back(RunDirect(direct));
+        const WindowRun window = RunWindow(form);
+        viaWindow.push_back(window.seconds);
+        fills.push_back(window.fillSeconds);
+        if (windowFirst)
+            viaDirect.push_back(RunDirect(direct));
+        std::printf("run %d: window %.3f s (gauge fill %.3f s), direct ffmpeg %.3f s\n", run + 1,
+                    viaWindow.back(), fills.back(), viaDirect.back());
+    }
+    std::vector<double> withoutFill;
+    for (int run = 0; run < runs; ++run)
+        withoutFill.push_back(viaWindow[run] - fills[run]);
+    const double window = Median(viaWindow);
+    const double plain = Median(viaDirect);
+    const double fill = Median(fills);
+    std::printf("median of %d, %d rows of 30 s: window %.3f s, direct ffmpeg %.3f s, ratio %.3f\n",
+                runs, kRows, window, plain, window / plain);
+    std::printf("gauge fill %.3f s (%.3f s a row); window without it %.3f s, ratio %.3f (target "
+                "<= 1.05)\n",
+                fill, fill / kRows, Median(withoutFill), Median(withoutFill) / plain);
+    return 0;
+}

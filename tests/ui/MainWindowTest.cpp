@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "app/AppWindows.h"
 #include "app/CenterHook.h"
@@ -37,64 +37,13 @@
 #include <stdexcept>
 #include <string>
 
+using pocketreel::test::MessageBoxText;
+using pocketreel::test::NextModal;
+using pocketreel::test::ProgramFolder;
 using pocketreel::test::TempDir;
 using pocketreel::test::WriteFile;
 
 namespace {
-
-// A program folder of its own for each window set, so no test sees another's Config.ini.
-struct ProgramFolder {
-    TempDir dir;
-    AppPaths Paths() const {
-        return {dir.Path(), dir.File("Config.ini"), dir.File("Corvane-soft/"), dir.File("aaa.txt")};
-    }
-    void WriteConfig(const std::string& settingsLines) const {
-        WriteFile(dir.File("Config.ini"), "[Settings]\n" + settingsLines);
-    }
-    pocketreel::EncodingSettings Saved() const {
-        pocketreel::EncodingSettings saved;
-        pocketreel::LoadSettings(saved, dir.File("Config.ini"));
-        return saved;
-    }
-    std::string SavedOutput() const {
-        return pocketreel::IniFile(dir.File("Config.ini")).ReadString("Settings", "Output", "");
-    }
-};
-
-// Handles the next modal window (message box, dialog run by exec) once it shows, from inside
-// the modal loop that shows it.
-class NextModal {
-public:
-    explicit NextModal(std::function<void(QWidget*)> handle) : m_handle(std::move(handle)) {
-        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                m_poll.stop();
-                m_seen = modal;
-                m_handle(modal);
-            }
-        });
-        m_poll.start(10);
-    }
-    QWidget* Seen() const { return m_seen; }
-
-private:
-    std::function<void(QWidget*)> m_handle;
-    QTimer m_poll;
-    QWidget* m_seen = nullptr;
-};
-
-// Closes the next message box and keeps its caption and text.
-struct MessageBoxText {
-    QString caption;
-    QString text;
-    NextModal modal{[this](QWidget* window) {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        QVERIFY(box != nullptr);
-        caption = box->windowTitle();
-        text = box->text();
-        box->accept();
-    }};
-};
 
 void Pick(TForm1& form, int item) {
     form.ComboBox1->setCurrentIndex(item);
@@ -469,12 +418,6 @@ void MainWindowTest::ErrorFormOffersTheDecodersPage() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
-int main(int argc, char** argv) {
-    PocketReelApplication app(argc, argv);
-    // The tests close and reopen windows; the loop must not end with the last one.
-    PocketReelApplication::setQuitOnLastWindowClosed(false);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+POCKETREEL_UI_TEST_MAIN(MainWindowTest)
 
 #include "MainWindowTest.moc"

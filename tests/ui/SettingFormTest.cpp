@@ -1,4 +1,4 @@
-#include "UiFixtures.h"
+#include "support/UiTestSupport.h"
 
 #include "app/AppWindows.h"
 #include "app/ConversionList.h"
@@ -253,5 +253,5 @@ void SettingFormTest::FieldThatIsNoNumberKeepsTheDialogOpenAndChangesNothing() {
     QCOMPARE(*ReadWholeFile(folder.dir.File("Config.ini")), configBefore);
 }
 
-QTEST_MAIN(SettingFormTest)
+POCKETREEL_UI_TEST_MAIN(SettingFormTest)
 #include "SettingFormTest.moc"

@@ -13,9 +13,14 @@
 
 #include "platform/qt/FilterGraph.h"
 
+#include "EncodingSettings.h"
+#include "IniFile.h"
+#include "SettingsFile.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTest>
@@ -40,6 +45,15 @@ struct ProgramFolder {
     void WriteConfig(const std::string& settingsLines) const {
         WriteFile(dir.File("Config.ini"), "[Settings]\n" + settingsLines);
     }
+    // What Config.ini holds now.
+    EncodingSettings Saved() const {
+        EncodingSettings saved;
+        LoadSettings(saved, dir.File("Config.ini"));
+        return saved;
+    }
+    std::string SavedOutput() const {
+        return IniFile(dir.File("Config.ini")).ReadString("Settings", "Output", "");
+    }
 };
 
 // Hands every modal window (a dialog run by exec, a message box) to handle as it shows, from
@@ -62,6 +76,41 @@ private:
     std::function<void(QWidget*)> m_handle;
     QTimer m_poll;
     int m_count = 0;
+};
+
+// Handles the next modal window (message box, dialog run by exec) once it shows, from inside
+// the modal loop that shows it.
+class NextModal {
+public:
+    explicit NextModal(std::function<void(QWidget*)> handle) : m_handle(std::move(handle)) {
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                m_poll.stop();
+                m_seen = modal;
+                m_handle(modal);
+            }
+        });
+        m_poll.start(10);
+    }
+    QWidget* Seen() const { return m_seen; }
+
+private:
+    std::function<void(QWidget*)> m_handle;
+    QTimer m_poll;
+    QWidget* m_seen = nullptr;
+};
+
+// Closes the next message box and keeps its caption and text.
+struct MessageBoxText {
+    QString caption;
+    QString text;
+    NextModal modal{[this](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        QVERIFY(box != nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        box->accept();
+    }};
 };
 
 // The program's windows over a program folder of their own, the main window shown.

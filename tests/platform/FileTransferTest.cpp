@@ -13,21 +13,12 @@
 #include <unistd.h>
 
 namespace pocketreel {
+using pocketreel::test::NamesIn;
+using pocketreel::test::ReadAll;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 ino_t InodeOf(const std::string& path) {
     struct stat status {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,11 @@ std::map<std::string, std::string> Probe(const std::string& path);
 
 // Writes text to a file (test fixtures).
 void WriteFile(const std::string& path, const std::string& content);
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadAll(const std::string& path);
+
+// The names of the entries of a folder (hidden ones included), sorted.
+std::set<std::string> NamesIn(const std::string& folder);
 
 } // namespace pocketreel::test

@@ -48,6 +48,8 @@ using pocketreel::test::TempDir;
 
 namespace fs = std::filesystem;
 
+using pocketreel::test::NamesIn;
+
 namespace {
 
 const QString kFirstClip = QStringLiteral("first clip.mov");
@@ -56,13 +58,6 @@ constexpr int kFileNumber = 500;
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 QStringList Names(const QTreeWidget& view) {

@@ -25,6 +25,9 @@
 using namespace pocketreel;
 namespace fs = std::filesystem;
 
+using pocketreel::test::NamesIn;
+using pocketreel::test::ReadAll;
+
 namespace {
 
 struct Transfer {
@@ -48,18 +51,6 @@ public:
 void SetModified(const std::string& path, std::int64_t seconds) {
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 QStringList Column(const QTreeWidget& view, int column) {

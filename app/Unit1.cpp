@@ -43,7 +43,8 @@ TForm1::TForm1(const AppPaths& paths, QWidget* parent)
     setFixedSize(786, 566);
     setAttribute(Qt::WA_StyledBackground);
     CreateControls();
-    connect(spSkinButton2, &QPushButton::clicked, this, &TForm1::spSkinButton2Click);
+    connect(spSkinButton2, &QPushButton::clicked, this,
+            ShowingErrors(this, &TForm1::spSkinButton2Click));
     ConnectSettingsCommands();
     ConnectListCommands();
     ConnectPreviewCommands();
@@ -97,8 +98,8 @@ void TForm1::ShowProfile() {
 // The box reports only a change of the shown item, so picking the item already shown does
 // nothing.
 void TForm1::AttachComboBox1Change() {
-    m_comboBox1Change =
-        connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
+    m_comboBox1Change = connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+                                ShowingErrors(this, &TForm1::ComboBox1Change));
 }
 
 void TForm1::DetachComboBox1Change() {
@@ -138,7 +139,7 @@ void TForm1::ShowOutputFolder() {
 // so a Config.ini that cannot be written never keeps the user from quitting.
 void TForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
-    FormClose();
+    RunShowingErrors([this] { FormClose(); });
 }
 
 void TForm1::FormClose() {

@@ -1,5 +1,7 @@
 #include "app/Unit1.h"
 
+#include "app/PocketReelApplication.h"
+
 #include "app/ConversionList.h"
 #include "convert/OutputUnit.h"
 #include "convert/TestThread.h"
@@ -14,8 +16,9 @@
 #include <QTreeWidget>
 
 void TForm1::ConnectConversionCommands() {
-    connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            ShowingErrors(this, &TForm1::SpeedButton4Click));
+    connect(Timer1, &QTimer::timeout, this, ShowingErrors(this, &TForm1::Timer1Timer));
 }
 
 void TForm1::WorkerDeleter::operator()(TestThread* worker) const {

@@ -1,4 +1,6 @@
 // The conversion list's commands: "Add" (also by dropping files on the list), "Remove", "Up",
+
+#include "app/PocketReelApplication.h"
 // "Down" and the list's right-button menu.
 #include "app/Unit1.h"
 
@@ -148,12 +150,16 @@ void TForm1::ConnectListCommands() {
     OpenDialog1->setNameFilters(NameFilters());
     OpenDialog1->selectNameFilter(NameFilters().constFirst());
 
-    connect(spSkinButton3, &QToolButton::clicked, this, &TForm1::spSkinButton3Click);
-    connect(spSkinButton4, &QToolButton::clicked, this, &TForm1::spSkinButton4Click);
-    connect(spSkinButton5, &QToolButton::clicked, this, &TForm1::spSkinButton5Click);
-    connect(spSkinButton6, &QToolButton::clicked, this, &TForm1::spSkinButton6Click);
-    connect(Delete1, &QAction::triggered, this, &TForm1::spSkinButton4Click);
-    connect(Add1, &QAction::triggered, this, &TForm1::spSkinButton3Click);
+    connect(spSkinButton3, &QToolButton::clicked, this,
+            ShowingErrors(this, &TForm1::spSkinButton3Click));
+    connect(spSkinButton4, &QToolButton::clicked, this,
+            ShowingErrors(this, &TForm1::spSkinButton4Click));
+    connect(spSkinButton5, &QToolButton::clicked, this,
+            ShowingErrors(this, &TForm1::spSkinButton5Click));
+    connect(spSkinButton6, &QToolButton::clicked, this,
+            ShowingErrors(this, &TForm1::spSkinButton6Click));
+    connect(Delete1, &QAction::triggered, this, ShowingErrors(this, &TForm1::spSkinButton4Click));
+    connect(Add1, &QAction::triggered, this, ShowingErrors(this, &TForm1::spSkinButton3Click));
 
     QWidget* listArea = ListView1->viewport();
     listArea->installEventFilter(new ListViewInput(*this));

@@ -1,4 +1,6 @@
 // The preview under the list: a click on a row loads it, the two buttons play and pause inside
+
+#include "app/PocketReelApplication.h"
 // the row's span, and the end of a drag on the trim bar writes the span back into the row.
 #include "app/Unit1.h"
 
@@ -17,11 +19,15 @@
 using pocketreel::GraphState;
 
 void TForm1::ConnectPreviewCommands() {
-    connect(ListView1, &QTreeWidget::itemClicked, this, &TForm1::ListView1Click);
-    connect(spSkinButton7, &QToolButton::clicked, this, &TForm1::spSkinButton7Click);
-    connect(spSkinButton8, &QToolButton::clicked, this, &TForm1::spSkinButton8Click);
-    connect(MovieCtrl1, &TMovieCtrl::OnRelease, this, &TForm1::MovieCtrl1Release);
-    connect(MovieCtrl1, &TMovieCtrl::OnPlay, this, &TForm1::MovieCtrl1Play);
+    connect(ListView1, &QTreeWidget::itemClicked, this,
+            ShowingErrors(this, &TForm1::ListView1Click));
+    connect(spSkinButton7, &QToolButton::clicked, this,
+            ShowingErrors(this, &TForm1::spSkinButton7Click));
+    connect(spSkinButton8, &QToolButton::clicked, this,
+            ShowingErrors(this, &TForm1::spSkinButton8Click));
+    connect(MovieCtrl1, &TMovieCtrl::OnRelease, this,
+            ShowingErrors(this, &TForm1::MovieCtrl1Release));
+    connect(MovieCtrl1, &TMovieCtrl::OnPlay, this, ShowingErrors(this, &TForm1::MovieCtrl1Play));
 }
 
 // After "Remove", or after a row whose file could not be rendered, the graph holds nothing,

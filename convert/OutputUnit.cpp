@@ -1,5 +1,7 @@
 #include "convert/OutputUnit.h"
 
+#include "app/PocketReelApplication.h"
+
 #include "app/Unit1.h"
 #include "app/WindowPlacement.h"
 #include "convert/TestThread.h"
@@ -36,9 +38,12 @@ TOutputForm::TOutputForm(QWidget* parent)
     setFixedSize(426, 87);
     setModal(true);
     CreateControls();
-    connect(SpeedButton1, &QPushButton::clicked, this, &TOutputForm::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TOutputForm::SpeedButton2Click);
-    connect(spSkinButton1, &QPushButton::clicked, this, &TOutputForm::spSkinButton1Click);
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            ShowingErrors(this, &TOutputForm::SpeedButton1Click));
+    connect(SpeedButton2, &QPushButton::clicked, this,
+            ShowingErrors(this, &TOutputForm::SpeedButton2Click));
+    connect(spSkinButton1, &QPushButton::clicked, this,
+            ShowingErrors(this, &TOutputForm::spSkinButton1Click));
 }
 
 void TOutputForm::CreateControls() {

@@ -1,5 +1,7 @@
 #include "preview/MovieCtrl.h"
 
+#include "app/PocketReelApplication.h"
+
 #include "core/TimeText.h"
 
 #include <QMouseEvent>
@@ -227,7 +229,7 @@ void TMovieCtrl::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    MouseUp1();
+    RunShowingErrors([this] { MouseUp1(); });
 }
 
 void TMovieCtrl::resizeEvent(QResizeEvent*) {

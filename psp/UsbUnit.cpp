@@ -1,5 +1,7 @@
 #include "psp/UsbUnit.h"
 
+#include "app/PocketReelApplication.h"
+
 #include "psp/ConnectPsp.h"
 #include "psp/VideoListView.h"
 
@@ -101,13 +103,19 @@ void TUsbForm::BuildControls() {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
-    connect(spSkinButton1, &QPushButton::clicked, this, &TUsbForm::spSkinButton1Click);
-    connect(spSkinButton2, &QPushButton::clicked, this, &TUsbForm::spSkinButton2Click);
-    connect(spSkinButton3, &QPushButton::clicked, this, &TUsbForm::spSkinButton3Click);
-    connect(spSkinButton4, &QPushButton::clicked, this, &TUsbForm::spSkinButton4Click);
-    connect(spSkinButton6, &QPushButton::clicked, this, &TUsbForm::spSkinButton6Click);
-    connect(spSkinButton7, &QPushButton::clicked, this, &TUsbForm::spSkinButton7Click);
-    connect(Timer1, &QTimer::timeout, this, &TUsbForm::Timer1Timer);
+    connect(spSkinButton1, &QPushButton::clicked, this,
+            ShowingErrors(this, &TUsbForm::spSkinButton1Click));
+    connect(spSkinButton2, &QPushButton::clicked, this,
+            ShowingErrors(this, &TUsbForm::spSkinButton2Click));
+    connect(spSkinButton3, &QPushButton::clicked, this,
+            ShowingErrors(this, &TUsbForm::spSkinButton3Click));
+    connect(spSkinButton4, &QPushButton::clicked, this,
+            ShowingErrors(this, &TUsbForm::spSkinButton4Click));
+    connect(spSkinButton6, &QPushButton::clicked, this,
+            ShowingErrors(this, &TUsbForm::spSkinButton6Click));
+    connect(spSkinButton7, &QPushButton::clicked, this,
+            ShowingErrors(this, &TUsbForm::spSkinButton7Click));
+    connect(Timer1, &QTimer::timeout, this, ShowingErrors(this, &TUsbForm::Timer1Timer));
 }
 
 void TUsbForm::SetDriveSource(const DriveSource& source) {

@@ -77,10 +77,12 @@ TSettingForm::TSettingForm(QWidget* parent)
     setFixedSize(333, 419);
     setModal(true);
     CreateControls();
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TSettingForm::ComboBox1Change);
-    connect(TrackBar1, &QSlider::valueChanged, this, &TSettingForm::TrackBar1Change);
-    connect(Button3, &QPushButton::clicked, this, &TSettingForm::Button3Click);
-    connect(Button1, &QPushButton::clicked, this, &TSettingForm::Button1Click);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+            ShowingErrors(this, &TSettingForm::ComboBox1Change));
+    connect(TrackBar1, &QSlider::valueChanged, this,
+            ShowingErrors(this, &TSettingForm::TrackBar1Change));
+    connect(Button3, &QPushButton::clicked, this, ShowingErrors(this, &TSettingForm::Button3Click));
+    connect(Button1, &QPushButton::clicked, this, ShowingErrors(this, &TSettingForm::Button1Click));
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -147,10 +149,12 @@ void TSettingForm::showEvent(QShowEvent* event) {
 void TSettingForm::AttachEdit1Change() {
     if (m_edit1Change[0])
         return;
-    m_edit1Change[0] = connect(Edit1, &IntegerEdit::ValueChanged, this, &TSettingForm::Edit1Change);
-    m_edit1Change[1] = connect(Edit2, &IntegerEdit::ValueChanged, this, &TSettingForm::Edit1Change);
-    m_edit1Change[2] =
-        connect(ComboBox4, &QComboBox::currentIndexChanged, this, &TSettingForm::Edit1Change);
+    m_edit1Change[0] = connect(Edit1, &IntegerEdit::ValueChanged, this,
+                               ShowingErrors(this, &TSettingForm::Edit1Change));
+    m_edit1Change[1] = connect(Edit2, &IntegerEdit::ValueChanged, this,
+                               ShowingErrors(this, &TSettingForm::Edit1Change));
+    m_edit1Change[2] = connect(ComboBox4, &QComboBox::currentIndexChanged, this,
+                               ShowingErrors(this, &TSettingForm::Edit1Change));
 }
 
 void TSettingForm::DetachEdit1Change() {

@@ -1,4 +1,5 @@
 #include "RecordingGraph.h"
+#include "support/UiTestSupport.h"
 
 #include "core/Errors.h"
 #include "preview/MovieCtrl.h"
@@ -280,7 +281,9 @@ private slots:
         const QPointF local(200, kPointerY);
         QMouseEvent release(QEvent::MouseButtonRelease, local, ctrl->mapToGlobal(local),
                             Qt::LeftButton, Qt::NoButton, {});
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ctrl->mouseReleaseEvent(&release));
+        pocketreel::test::MessageBoxText shown;
+        ctrl->mouseReleaseEvent(&release);
+        QCOMPARE(shown.text, QStringLiteral("seek refused"));
         QVERIFY(ctrl->PlayTimerActive());
         QCOMPARE(graph.calls, Calls{"OnRelease 16"});
         // The grab is gone: a later move changes nothing and a release seeks nothing.

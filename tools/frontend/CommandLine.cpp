@@ -30,11 +30,11 @@ ParsedOptions ParseOptions(std::span<const std::string> args, std::span<const Op
             parsed.AddPositional(arg);
             continue;
         }
-        const auto spec = std::find_if(table.begin(), table.end(),
-                                       [&](const OptionSpec& s) { return s.name == arg; });
-        if (spec == table.end())
+        const auto known = std::find_if(table.begin(), table.end(),
+                                        [&](const OptionSpec& s) { return s.name == arg; });
+        if (known == table.end())
             throw UsageError("unknown option " + arg);
-        if (!spec->takesValue) {
+        if (!known->takesValue) {
             parsed.Set(arg, "");
             continue;
         }

@@ -1,5 +1,7 @@
 #include "app/ErrorUnit.h"
 
+#include "app/Controls.h"
+
 #include "app/WindowPlacement.h"
 
 #include <QDesktopServices>
@@ -9,14 +11,6 @@
 #include <QUrl>
 
 namespace {
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint position) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->adjustSize();
-    label->move(position);
-    return label;
-}
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QRect& place) {
     auto* button = new QPushButton(text, parent);
@@ -39,12 +33,12 @@ TErrorForm::TErrorForm(QWidget* parent)
     setFixedSize(351, 155);
     setModal(true);
 
-    spSkinStdLabel1 =
-        Label(this, "spSkinStdLabel1", QStringLiteral("Can not open this video file."), {16, 18});
-    spSkinStdLabel2 =
-        Label(this, "spSkinStdLabel2",
-              QStringLiteral("Please download and install  the Pelmorin Codec Pack:"), {16, 44});
-    spSkinLinkLabel1 = Label(this, "spSkinLinkLabel1", CodecPackAddress(), {16, 70});
+    spSkinStdLabel1 = PlaceLabel(this, "spSkinStdLabel1",
+                                 QStringLiteral("Can not open this video file."), {16, 18});
+    spSkinStdLabel2 = PlaceLabel(
+        this, "spSkinStdLabel2",
+        QStringLiteral("Please download and install  the Pelmorin Codec Pack:"), {16, 44});
+    spSkinLinkLabel1 = PlaceLabel(this, "spSkinLinkLabel1", CodecPackAddress(), {16, 70});
     spSkinLinkLabel1->setCursor(Qt::PointingHandCursor);
     // The label is a link: blue and underlined whatever the skin says about labels.
     QFont linkFont = spSkinLinkLabel1->font();

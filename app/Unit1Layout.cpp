@@ -1,4 +1,6 @@
 // The main window's controls, placed where the window's design puts them.
+
+#include "app/Controls.h"
 #include "app/Unit1.h"
 
 #include "preview/MovieCtrl.h"
@@ -53,14 +55,6 @@ QPushButton* TextButton(QWidget* parent, const char* name, const QString& text,
     auto* button = Place(new QPushButton(text, parent), name, geometry);
     button->setAutoDefault(false);
     return button;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint position) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->adjustSize();
-    label->move(position);
-    return label;
 }
 
 } // namespace
@@ -166,14 +160,15 @@ void TForm1::CreatePreviewControls() {
 void TForm1::CreateOutputControls() {
     spSkinGroupBox2 = Place(new QGroupBox(QStringLiteral("Output Folder"), this), "spSkinGroupBox2",
                             {410, 240, 359, 161});
-    spSkinStdLabel2 = Label(spSkinGroupBox2, "spSkinStdLabel2", QStringLiteral("Output:"), {8, 45});
+    spSkinStdLabel2 =
+        PlaceLabel(spSkinGroupBox2, "spSkinStdLabel2", QStringLiteral("Output:"), {8, 45});
     spSkinEdit1 = Place(new QLineEdit(spSkinGroupBox2), "spSkinEdit1", {56, 43, 209, 18});
     spSkinEdit1->setReadOnly(true);
     spSkinButton2 = TextButton(spSkinGroupBox2, "spSkinButton2", QStringLiteral("Browse..."),
                                {278, 43, 73, 23});
 
     spSkinStdLabel3 =
-        Label(spSkinGroupBox2, "spSkinStdLabel3", QStringLiteral("Profiles:"), {8, 105});
+        PlaceLabel(spSkinGroupBox2, "spSkinStdLabel3", QStringLiteral("Profiles:"), {8, 105});
     ComboBox1 = Place(new QComboBox(spSkinGroupBox2), "ComboBox1", {56, 104, 209, 20});
     ComboBox1->setEditable(false);
     ComboBox1->setMaxVisibleItems(8);

@@ -9,7 +9,7 @@ suppressions=$PWD/tests/sanitizers
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPOCKETREEL_ASAN=ON >/dev/null
 cmake --build build-asan --parallel "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$suppressions/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs"

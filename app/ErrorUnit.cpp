@@ -10,18 +10,6 @@
 #include <QShowEvent>
 #include <QUrl>
 
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 QString TErrorForm::CodecPackAddress() {
     return QStringLiteral("https://wiki.debian.org/MultimediaCodecs");
 }
@@ -50,8 +38,9 @@ TErrorForm::TErrorForm(QWidget* parent)
     spSkinLinkLabel1->adjustSize();
     spSkinLinkLabel1->installEventFilter(this);
 
-    spSkinButton1 = Button(this, "spSkinButton1", QStringLiteral("Download"), {170, 114, 80, 25});
-    spSkinButton2 = Button(this, "spSkinButton2", QStringLiteral("Close"), {258, 114, 80, 25});
+    spSkinButton1 =
+        PlaceButton(this, "spSkinButton1", QStringLiteral("Download"), {170, 114, 80, 25});
+    spSkinButton2 = PlaceButton(this, "spSkinButton2", QStringLiteral("Close"), {258, 114, 80, 25});
     connect(spSkinButton1, &QPushButton::clicked, this, [this] {
         spSkinLinkLabel1Click();
         accept();

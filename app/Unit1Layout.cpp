@@ -50,13 +50,6 @@ QToolButton* PictureButton(QWidget* parent, const char* name, const QString& tex
     return button;
 }
 
-QPushButton* TextButton(QWidget* parent, const char* name, const QString& text,
-                        const QRect& geometry) {
-    auto* button = Place(new QPushButton(text, parent), name, geometry);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 void TForm1::CreateControls() {
@@ -164,8 +157,8 @@ void TForm1::CreateOutputControls() {
         PlaceLabel(spSkinGroupBox2, "spSkinStdLabel2", QStringLiteral("Output:"), {8, 45});
     spSkinEdit1 = Place(new QLineEdit(spSkinGroupBox2), "spSkinEdit1", {56, 43, 209, 18});
     spSkinEdit1->setReadOnly(true);
-    spSkinButton2 = TextButton(spSkinGroupBox2, "spSkinButton2", QStringLiteral("Browse..."),
-                               {278, 43, 73, 23});
+    spSkinButton2 = PlaceButton(spSkinGroupBox2, "spSkinButton2", QStringLiteral("Browse..."),
+                                {278, 43, 73, 23});
 
     spSkinStdLabel3 =
         PlaceLabel(spSkinGroupBox2, "spSkinStdLabel3", QStringLiteral("Profiles:"), {8, 105});
@@ -176,8 +169,8 @@ void TForm1::CreateOutputControls() {
     for (const pocketreel::QualityPreset& preset : pocketreel::kQualityPresets)
         ComboBox1->addItem(QString::fromUtf8(preset.MainItem.data(),
                                              static_cast<qsizetype>(preset.MainItem.size())));
-    spSkinButton1 = TextButton(spSkinGroupBox2, "spSkinButton1", QStringLiteral("Setting..."),
-                               {278, 104, 73, 23});
+    spSkinButton1 = PlaceButton(spSkinGroupBox2, "spSkinButton1", QStringLiteral("Setting..."),
+                                {278, 104, 73, 23});
 }
 
 void TForm1::CreateCommandControls() {

@@ -1,5 +1,7 @@
 #include "convert/OutputUnit.h"
 
+#include "app/Controls.h"
+
 #include "app/PocketReelApplication.h"
 
 #include "app/Unit1.h"
@@ -17,18 +19,6 @@
 #include <QUrl>
 
 #include <algorithm>
-
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 TOutputForm::TOutputForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -54,11 +44,13 @@ void TOutputForm::CreateControls() {
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
-    spSkinButton1 = Button(this, "spSkinButton1", QStringLiteral("Copy to PSP"), {24, 48, 81, 25});
+    spSkinButton1 =
+        PlaceButton(this, "spSkinButton1", QStringLiteral("Copy to PSP"), {24, 48, 81, 25});
     spSkinButton1->setEnabled(false);
-    SpeedButton1 = Button(this, "SpeedButton1", QStringLiteral("Open Folder"), {224, 48, 81, 25});
+    SpeedButton1 =
+        PlaceButton(this, "SpeedButton1", QStringLiteral("Open Folder"), {224, 48, 81, 25});
     SpeedButton1->setEnabled(false);
-    SpeedButton2 = Button(this, "SpeedButton2", QStringLiteral("Canel"), {320, 48, 81, 25});
+    SpeedButton2 = PlaceButton(this, "SpeedButton2", QStringLiteral("Canel"), {320, 48, 81, 25});
 }
 
 int TOutputForm::GaugeValue() const {

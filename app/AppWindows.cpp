@@ -1,11 +1,11 @@
 #include "app/AppWindows.h"
 
-#include "app/ErrorUnit.h"
+#include "app/CodecHelpDialog.h"
 #include "app/FactoryConfig.h"
-#include "app/Unit1.h"
-#include "convert/OutputUnit.h"
-#include "psp/UsbUnit.h"
-#include "settings/SettingUnit.h"
+#include "app/MainWindow.h"
+#include "convert/ProgressDialog.h"
+#include "psp/PspWindow.h"
+#include "settings/SettingsDialog.h"
 
 AppWindows::AppWindows() = default;
 AppWindows::AppWindows(AppWindows&&) noexcept = default;
@@ -15,20 +15,15 @@ AppWindows::~AppWindows() = default;
 
 AppWindows CreateAppWindows(const AppPaths& paths) {
     AppWindows windows;
-    windows.Form1 = std::make_unique<TForm1>(paths);
-    windows.SettingForm = std::make_unique<TSettingForm>();
-    windows.OutputForm = std::make_unique<TOutputForm>();
-    TForm1& form1 = *windows.Form1;
-    windows.UsbForm =
-        std::make_unique<TUsbForm>(form1.Settings(), [&form1] { form1.spSkinButton2Click(); });
-    windows.ErrorForm = std::make_unique<TErrorForm>();
-
-    form1.SettingForm = windows.SettingForm.get();
-    windows.SettingForm->MainForm = &form1;
-    form1.OutputForm = windows.OutputForm.get();
-    windows.OutputForm->MainForm = &form1;
-    form1.UsbForm = windows.UsbForm.get();
-    form1.ErrorForm = windows.ErrorForm.get();
+    windows.mainWindow = std::make_unique<MainWindow>(paths);
+    MainWindow& main = *windows.mainWindow;
+    windows.settingsDialog = std::make_unique<SettingsDialog>(main.settings(), paths.ConfigIni);
+    windows.progressDialog = std::make_unique<ProgressDialog>();
+    windows.pspWindow =
+        std::make_unique<PspWindow>(main.settings(), [&main] { main.browseOutputFolder(); });
+    windows.codecHelpDialog = std::make_unique<CodecHelpDialog>();
+    main.setDialogs(windows.settingsDialog.get(), windows.progressDialog.get(),
+                    windows.pspWindow.get(), windows.codecHelpDialog.get());
     return windows;
 }
 

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-class TErrorForm;
-class TForm1;
-class TOutputForm;
-class TSettingForm;
-class TUsbForm;
+class CodecHelpDialog;
+class MainWindow;
+class ProgressDialog;
+class PspWindow;
+class SettingsDialog;
 
 // The program's windows, each created once and living until the program ends. They are
 // destroyed in the reverse order of creation, the main window last.
@@ -18,15 +18,16 @@ struct AppWindows {
     AppWindows& operator=(AppWindows&&) noexcept;
     ~AppWindows();
 
-    std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TSettingForm> SettingForm;
-    std::unique_ptr<TOutputForm> OutputForm;
-    std::unique_ptr<TUsbForm> UsbForm;
-    std::unique_ptr<TErrorForm> ErrorForm;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SettingsDialog> settingsDialog;
+    std::unique_ptr<ProgressDialog> progressDialog;
+    std::unique_ptr<PspWindow> pspWindow;
+    std::unique_ptr<CodecHelpDialog> codecHelpDialog;
 };
 
-// Creates the windows in their fixed order: Form1 (its start-up runs now), SettingForm,
-// OutputForm, UsbForm, ErrorForm. All but Form1 stay hidden.
+// Creates the windows in their fixed order: the main window (its start-up runs now), the
+// settings dialog, the progress window, the PSP window, the codec help. All but the main
+// window stay hidden.
 AppWindows CreateAppWindows(const AppPaths& paths);
 
 // The program's start: the factory Config.ini is put in place when there is none, then the

@@ -1,22 +1,15 @@
 #include "app/PocketReelApplication.h"
 
 #include "platform/qt/FilterGraph.h"
+#include "widgets/ErrorDisplay.h"
 
 #include <QFile>
 #include <QFont>
-#include <QMessageBox>
 #include <QStyleFactory>
 
 #include <exception>
 
 namespace {
-
-const QString kProductName = QStringLiteral("PocketReel");
-
-void ShowExceptionText(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, kProductName, text, QMessageBox::Ok);
-    box.exec();
-}
 
 void ApplySkin(QApplication& app) {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -32,7 +25,7 @@ void ApplySkin(QApplication& app) {
 } // namespace
 
 PocketReelApplication::PocketReelApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(kProductName);
+    setApplicationName(QStringLiteral("PocketReel"));
     pocketreel::UseCNumericLocale();
     ApplySkin(*this);
 }
@@ -46,12 +39,4 @@ bool PocketReelApplication::notify(QObject* receiver, QEvent* event) {
         ShowUnknownException();
     }
     return false;
-}
-
-void ShowException(const std::exception& error) {
-    ShowExceptionText(QString::fromUtf8(error.what()));
-}
-
-void ShowUnknownException() {
-    ShowExceptionText(QString());
 }

@@ -2,9 +2,6 @@
 
 #include <QApplication>
 
-#include <exception>
-#include <utility>
-
 // The application object: the skin, the numeric locale libmpv needs, and the one place where
 // an exception that escapes an event handler is shown to the user before the loop goes on.
 class PocketReelApplication : public QApplication {
@@ -15,29 +12,3 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// The standard exception display: a message box with the error's text, captioned with the
-// product name. Anything thrown that is not a std::exception shows an empty message.
-void ShowException(const std::exception& error);
-void ShowUnknownException();
-
-// Runs work and shows what it throws in the exception display. Handlers reached from mouse,
-// keyboard and timers go through it: Qt is built without exception support, so an error that
-// unwound through its event delivery would skip Qt's own clean-ups there.
-template <typename Work> void RunShowingErrors(Work&& work) {
-    try {
-        std::forward<Work>(work)();
-    } catch (const std::exception& error) {
-        ShowException(error);
-    } catch (...) {
-        ShowUnknownException();
-    }
-}
-
-// A handler for connect() that runs object->method through RunShowingErrors.
-template <typename Object, typename... Args>
-auto ShowingErrors(Object* object, void (Object::*method)(Args...)) {
-    return [object, method](Args... args) {
-        RunShowingErrors([&] { (object->*method)(std::forward<Args>(args)...); });
-    };
-}

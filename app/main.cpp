@@ -1,6 +1,7 @@
 #include "app/AppWindows.h"
+#include "app/MainWindow.h"
 #include "app/PocketReelApplication.h"
-#include "app/Unit1.h"
+#include "widgets/ErrorDisplay.h"
 
 #include <exception>
 
@@ -8,7 +9,7 @@ int main(int argc, char** argv) {
     PocketReelApplication app(argc, argv);
     try {
         const AppWindows windows = StartAppWindows(AppPaths::ForThisProgram());
-        windows.Form1->show();
+        windows.mainWindow->show();
         PocketReelApplication::exec();
     } catch (const std::exception& error) {
         ShowException(error);

@@ -1,7 +1,9 @@
 # One place for the standard, the warnings and the sanitizer switches.
 # Every target of the project links pocketreel_options.
 
-option(POCKETREEL_WERROR "Treat compiler warnings as errors" ON)
+# Off in a plain build, so a compiler's false warning never stops a user's build; the test
+# command and CI turn it on.
+option(POCKETREEL_WERROR "Treat compiler warnings as errors" OFF)
 option(POCKETREEL_ASAN "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(POCKETREEL_TSAN "Build with ThreadSanitizer" OFF)
 

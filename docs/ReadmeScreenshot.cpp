@@ -3,8 +3,8 @@
 
 #include "app/AppPaths.h"
 #include "app/AppWindows.h"
+#include "app/MainWindow.h"
 #include "app/PocketReelApplication.h"
-#include "app/Unit1.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -31,13 +31,13 @@ int main(int argc, char** argv) {
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     AppWindows windows = CreateAppWindows(paths);
-    TForm1& form = *windows.Form1;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    MainWindow& window = *windows.mainWindow;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    form.AddFiles(arguments.mid(2));
+    window.addFiles(arguments.mid(2));
     QTest::qWait(500); // the preview paints its first frame
-    if (!form.grab().save(arguments.at(1)))
+    if (!window.grab().save(arguments.at(1)))
         return 1;
     std::printf("%s\n", qPrintable(arguments.at(1)));
     return 0;

@@ -1,14 +1,14 @@
 #include "preview/TrimBarPictures.h"
 
-#include "preview/MovieCtrl.h"
+#include "preview/TrimBar.h"
 
 #include <QImage>
 #include <QString>
 
-void LoadTrimBarPictures(TMovieCtrl& ctrl) {
-    ctrl.writePic1(QImage(QStringLiteral(":/preview/Cute1.png")));
-    ctrl.writePic2(QImage(QStringLiteral(":/preview/Cute2.png")));
-    ctrl.writePic3(QImage(QStringLiteral(":/preview/CuteBar.png")));
-    ctrl.writePic4(QImage(QStringLiteral(":/preview/CuteBack.png")));
-    ctrl.writePic5(QImage(QStringLiteral(":/preview/CutePlay.png")));
+void LoadTrimBarPictures(TrimBar& bar) {
+    bar.setBeginMarkerPicture(QImage(QStringLiteral(":/preview/begin-marker.png")));
+    bar.setEndMarkerPicture(QImage(QStringLiteral(":/preview/end-marker.png")));
+    bar.setSpanPicture(QImage(QStringLiteral(":/preview/span.png")));
+    bar.setBackgroundPicture(QImage(QStringLiteral(":/preview/background.png")));
+    bar.setPlayHeadPicture(QImage(QStringLiteral(":/preview/play-head.png")));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class TMovieCtrl;
+class TrimBar;
 
 // Gives the main window's trim bar its five pictures (compiled-in artwork).
-void LoadTrimBarPictures(TMovieCtrl& ctrl);
+void LoadTrimBarPictures(TrimBar& bar);

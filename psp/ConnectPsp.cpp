@@ -1,6 +1,6 @@
 #include "psp/ConnectPsp.h"
 
-#include "psp/UsbUnit.h"
+#include "psp/PspWindow.h"
 
 #include <QMessageBox>
 
@@ -14,12 +14,12 @@ void ShowPspNotFoundNote(QWidget* parent) {
     note.exec();
 }
 
-void ConnectPsp(TUsbForm& usbForm, QWidget* parent) {
-    if (!usbForm.DetectPsp()) {
+void ConnectPsp(PspWindow& pspWindow, QWidget* parent) {
+    if (!pspWindow.detectPsp()) {
         ShowPspNotFoundNote(parent);
         return;
     }
-    usbForm.exec();
+    pspWindow.exec();
 }
 
 } // namespace pocketreel

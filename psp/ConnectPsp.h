@@ -1,7 +1,7 @@
 #pragma once
 
 class QWidget;
-class TUsbForm;
+class PspWindow;
 
 namespace pocketreel {
 
@@ -10,6 +10,6 @@ void ShowPspNotFoundNote(QWidget* parent);
 
 // The main window's "Connect PSP": opens the transfer window modally when a PSP is found,
 // else shows the note and leaves the window closed.
-void ConnectPsp(TUsbForm& usbForm, QWidget* parent);
+void ConnectPsp(PspWindow& pspWindow, QWidget* parent);
 
 } // namespace pocketreel

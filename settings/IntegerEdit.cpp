@@ -7,10 +7,10 @@
 #include <QWheelEvent>
 
 IntegerEdit::IntegerEdit(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::textChanged, this, &IntegerEdit::OnTextChanged);
+    connect(this, &QLineEdit::textChanged, this, &IntegerEdit::onTextChanged);
 }
 
-std::optional<int> IntegerEdit::Value() const {
+std::optional<int> IntegerEdit::value() const {
     try {
         return pocketreel::StrToInt(text().toStdString());
     } catch (const pocketreel::ConvertError&) {
@@ -18,16 +18,16 @@ std::optional<int> IntegerEdit::Value() const {
     }
 }
 
-void IntegerEdit::OnTextChanged() {
-    const std::optional<int> value = Value();
-    if (value == m_lastValue)
+void IntegerEdit::onTextChanged() {
+    const std::optional<int> current = value();
+    if (current == m_lastValue)
         return;
-    m_lastValue = value;
-    emit ValueChanged();
+    m_lastValue = current;
+    emit valueChanged();
 }
 
-void IntegerEdit::StepBy(int steps) {
-    const qint64 stepped = qint64(Value().value_or(0)) + steps;
+void IntegerEdit::stepBy(int steps) {
+    const qint64 stepped = qint64(value().value_or(0)) + steps;
     if (stepped < std::numeric_limits<int>::min() || stepped > std::numeric_limits<int>::max())
         return;
     setText(QString::number(stepped));
@@ -35,9 +35,9 @@ void IntegerEdit::StepBy(int steps) {
 
 void IntegerEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Up)
-        StepBy(1);
+        stepBy(1);
     else if (event->key() == Qt::Key_Down)
-        StepBy(-1);
+        stepBy(-1);
     else
         QLineEdit::keyPressEvent(event);
 }
@@ -45,6 +45,6 @@ void IntegerEdit::keyPressEvent(QKeyEvent* event) {
 void IntegerEdit::wheelEvent(QWheelEvent* event) {
     const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
     if (notches != 0)
-        StepBy(notches);
+        stepBy(notches);
     event->accept();
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace pocketreel {
 namespace {
@@ -34,10 +38,27 @@ TEST(Drives, NoTableOrNoRemovableDriveGivesNoRoots) {
         RemovableDriveRoots({drives.MountTable() + ".missing", drives.SysfsRoot()}).empty());
 }
 
-TEST(Drives, TheMachinesOwnTableCanBeRead) {
-    // Whatever is plugged in, every root found is a mounted folder ending with "/".
-    for (const std::string& root : RemovableDriveRoots())
-        EXPECT_TRUE(root.ends_with('/') && std::filesystem::is_directory(root)) << root;
+// The machine's own mount table, with a sysfs of our own in which every device it names is a
+// removable disk: every mount point of the table is found once, the root file system among them.
+TEST(Drives, TheMachinesOwnTableIsReadWithEveryMountFound) {
+    test::TempDir sysfs;
+    std::ifstream table("/proc/self/mountinfo");
+    std::set<std::string> mountPoints;
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, mountPoint;
+        ASSERT_TRUE(fields >> id >> parent >> device >> root >> mountPoint) << line;
+        mountPoints.insert(mountPoint);
+        const std::filesystem::path disk = sysfs.File("dev/block/" + device);
+        std::filesystem::create_directories(disk);
+        std::ofstream(disk / "removable") << "1\n";
+    }
+
+    const std::vector<std::string> roots =
+        RemovableDriveRoots({"/proc/self/mountinfo", sysfs.Path()});
+    EXPECT_EQ(roots.size(), mountPoints.size());
+    EXPECT_NE(std::find(roots.begin(), roots.end(), "/"), roots.end());
 }
 
 } // namespace

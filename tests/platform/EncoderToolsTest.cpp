@@ -76,10 +76,12 @@ TEST(EncoderTools, AMissingFolderStillGivesThePaths) {
     EXPECT_EQ(tools.PrePassEncoderPath, "/nonexistent/pocketreel/msavcoder2.exe");
 }
 
+// This test program lives in the build's tests/ folder, so that is where the tools are looked for.
 TEST(EncoderTools, WithoutAFolderTheExecutablesFolderIsUsed) {
+    const std::string testsFolder = std::filesystem::canonical(POCKETREEL_TESTS_BIN_DIR).string();
     const EncoderTools tools = PrepareEncoderTools();
-    EXPECT_EQ(tools.MainEncoderPath, ExecutableFolder() + "/msavcoder.exe");
-    EXPECT_EQ(tools.PrePassEncoderPath, ExecutableFolder() + "/msavcoder2.exe");
+    EXPECT_EQ(tools.MainEncoderPath, testsFolder + "/msavcoder.exe");
+    EXPECT_EQ(tools.PrePassEncoderPath, testsFolder + "/msavcoder2.exe");
     EXPECT_EQ(CurrentEncoderTools(), tools);
 }
 

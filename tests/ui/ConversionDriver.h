@@ -4,9 +4,10 @@
 // the test acts from timers that fire inside its loop. Shared by the window tests and the
 // conversion benchmark.
 
-#include "app/Unit1.h"
-#include "convert/OutputUnit.h"
-#include "convert/TestThread.h"
+#include "app/AppWindows.h"
+#include "app/MainWindow.h"
+#include "convert/ProgressDialog.h"
+#include "support/UiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -94,20 +95,25 @@ struct FollowUps {
 // Presses "Convert" and serves the modal progress window until the worker has ended; the
 // "Completed" note needs a MessageBoxCloser, the window is then closed with its own button.
 // onTick runs meanwhile on every tick.
-inline FollowUps ConvertToTheEnd(TForm1& form, const std::function<void()>& onTick = {}) {
-    TOutputForm& output = *form.OutputForm;
+inline FollowUps ConvertToTheEnd(const AppWindows& windows,
+                                 const std::function<void()>& onTick = {}) {
+    MainWindow& main = *windows.mainWindow;
+    ProgressDialog& progress = *windows.progressDialog;
+    auto* closeButton = Child<QPushButton>(progress, "cancelButton");
     FollowUps offered;
     Poller poller([&] {
         if (onTick)
             onTick();
-        if (!output.isVisible() || !form.Worker || !form.Worker->Finished())
+        if (!progress.isVisible() || main.isConverting() ||
+            closeButton->text() != QStringLiteral("Close"))
             return false;
-        offered = {output.SpeedButton2->text(), output.SpeedButton1->isEnabled(),
-                   output.spSkinButton1->isEnabled()};
-        output.SpeedButton2->click();
+        offered = {closeButton->text(),
+                   Child<QPushButton>(progress, "openFolderButton")->isEnabled(),
+                   Child<QPushButton>(progress, "copyToPspButton")->isEnabled()};
+        closeButton->click();
         return true;
     });
-    form.SpeedButton4->click();
+    Child<QToolButton>(main, "convertButton")->click();
     return offered;
 }
 

@@ -7,11 +7,12 @@
 
 #include "app/AppPaths.h"
 #include "app/AppWindows.h"
-#include "app/ConversionList.h"
+#include "app/ConversionListView.h"
+#include "app/MainWindow.h"
 #include "app/PocketReelApplication.h"
-#include "app/Unit1.h"
 
 #include "platform/qt/FilterGraph.h"
+#include "preview/TrimBar.h"
 
 #include "EncodingSettings.h"
 #include "IniFile.h"
@@ -19,20 +20,37 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace pocketreel::test {
+
+// The control of the given kind that a window names so; a test that asks for a control the
+// window does not have fails loudly instead of dereferencing null.
+template <typename Control> Control* Child(const QObject& window, const char* name) {
+    auto* control = window.findChild<Control*>(QLatin1String(name));
+    if (control == nullptr)
+        throw std::logic_error(std::string("no control named ") + name);
+    return control;
+}
+
+// The main window's conversion list.
+inline ConversionListView* ListOf(const QObject& window) {
+    return Child<ConversionListView>(window, "conversionList");
+}
 
 // A program folder of its own for each window set, so no test sees another's Config.ini.
 struct ProgramFolder {
@@ -119,10 +137,10 @@ struct ShownWindows {
     explicit ShownWindows(const std::string& settingsLines) {
         folder.WriteConfig(settingsLines);
         windows = CreateAppWindows(folder.Paths());
-        Form().show();
-        exposed = QTest::qWaitForWindowExposed(&Form());
+        Main().show();
+        exposed = QTest::qWaitForWindowExposed(&Main());
     }
-    TForm1& Form() { return *windows.Form1; }
+    MainWindow& Main() { return *windows.mainWindow; }
 
     ProgramFolder folder;
     AppWindows windows;
@@ -139,8 +157,8 @@ inline void ChooseFiles(QFileDialog* dialog, const QString& folder, const QStrin
 }
 
 // A left click in the middle of a row of the conversion list.
-inline void ClickRow(TForm1& form, int row) {
-    QTreeWidget* list = form.ListView1;
+inline void ClickRow(const MainWindow& window, int row) {
+    QTreeWidget* list = ListOf(window);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->topLevelItem(row)).center());
 }
@@ -162,11 +180,37 @@ inline QString RowText(const ConversionJob& job) {
                                   job.Output + '|' + job.Status);
 }
 
-inline QStringList RowTexts(const QTreeWidget* list) {
+inline QStringList RowTexts(const MainWindow& window) {
     QStringList rows;
-    for (int row = 0; row < ConversionList::RowCount(list); ++row)
-        rows << RowText(ConversionList::ReadRow(list, row));
+    for (const ConversionJob& job : window.jobs())
+        rows << RowText(job);
     return rows;
+}
+
+// The main window's preview, found by the names of its controls: what a user sees of it and
+// the graph that plays it.
+struct PreviewControls {
+    explicit PreviewControls(const QObject& window)
+        : graph(Child<FilterGraph>(window, "previewGraph")),
+          trimBar(Child<TrimBar>(window, "trimBar")), timeLabel(Child<QLabel>(window, "timeLabel")),
+          placeholder(Child<QLabel>(window, "previewPlaceholder")),
+          playButton(Child<QToolButton>(window, "playButton")),
+          pauseButton(Child<QToolButton>(window, "pauseButton")) {}
+
+    FilterGraph* graph;
+    TrimBar* trimBar;
+    QLabel* timeLabel;
+    QLabel* placeholder;
+    QToolButton* playButton;
+    QToolButton* pauseButton;
+};
+
+// One interval of a window's timer has passed: whatever the window does on its tick runs
+// once, now, whether the timer is running or not.
+inline void FireTimer(QTimer& timer) {
+    // timeout is a private signal; the meta-object still lets it be sent.
+    if (!QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection))
+        throw std::logic_error("the timer's timeout could not be sent");
 }
 
 } // namespace pocketreel::test

@@ -1,6 +1,6 @@
-#include "app/CenterHook.h"
+#include "app/NextWindowCentering.h"
 
-#include "app/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,37 +9,37 @@
 
 namespace {
 
-QPointer<CenterHook> s_installed;
+QPointer<NextWindowCentering> s_installed;
 
 } // namespace
 
-CenterHook::CenterHook(QWidget* activeForm) : QObject(qApp), m_activeForm(activeForm) {}
+NextWindowCentering::NextWindowCentering(QWidget* activeWindow) : QObject(qApp), m_activeWindow(activeWindow) {}
 
-void CenterHook::Install() {
+void NextWindowCentering::install() {
     delete s_installed.data();
-    s_installed = new CenterHook(QApplication::activeWindow());
+    s_installed = new NextWindowCentering(QApplication::activeWindow());
     qApp->installEventFilter(s_installed);
 }
 
-bool CenterHook::Installed() {
+bool NextWindowCentering::isInstalled() {
     return !s_installed.isNull();
 }
 
-void CenterHook::Remove() {
+void NextWindowCentering::remove() {
     qApp->removeEventFilter(this);
     s_installed = nullptr;
     deleteLater();
 }
 
-bool CenterHook::eventFilter(QObject* watched, QEvent* event) {
+bool NextWindowCentering::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::WindowActivate || !watched->isWidgetType())
         return false;
     // Activation is also announced to every widget inside the window; only the window moves.
     auto* window = static_cast<QWidget*>(watched);
     if (!window->isWindow())
         return false;
-    Remove();
-    if (const QScreen* screen = ScreenOf(m_activeForm))
+    remove();
+    if (const QScreen* screen = ScreenOf(m_activeWindow))
         window->move(CenteredTopLeft(screen->geometry(), window->frameGeometry().size()));
     return false;
 }

@@ -8,19 +8,19 @@ class QWidget;
 // Centres the next window that becomes active (in practice the folder dialog of "Browse...")
 // on the monitor of the window that was active when the hook was installed, then removes
 // itself. One per process: installing again replaces a hook that is still waiting.
-class CenterHook : public QObject {
+class NextWindowCentering : public QObject {
     Q_OBJECT
 
 public:
-    static void Install();
-    static bool Installed();
+    static void install();
+    static bool isInstalled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit CenterHook(QWidget* activeForm);
-    void Remove();
+    explicit NextWindowCentering(QWidget* activeWindow);
+    void remove();
 
-    QPointer<QWidget> m_activeForm;
+    QPointer<QWidget> m_activeWindow;
 };

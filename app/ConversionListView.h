@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ConversionJob.h"
+
+#include <QStringList>
+#include <QTreeWidget>
+
+#include <string>
+#include <vector>
+
+// The main window's conversion list: one row per ConversionJob, Source in the caption,
+// Begin Time, End Time and Output in the next columns, Status (no column) in the caption's
+// data. Every reader and writer of rows goes through it, so the layout lives in one place.
+// It also takes video files dropped from a file manager.
+class ConversionListView : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    enum Column { SourceColumn = 0, BeginTimeColumn = 1, EndTimeColumn = 2, OutputColumn = 3 };
+
+    explicit ConversionListView(QWidget* parent = nullptr);
+
+    int rowCount() const;
+    pocketreel::ConversionJob job(int row) const;
+    std::vector<pocketreel::ConversionJob> jobs() const;
+
+    void appendJob(const pocketreel::ConversionJob& job);
+    // index: 0..rowCount().
+    void insertJob(int index, const pocketreel::ConversionJob& job);
+    void removeRow(int row);
+
+    void setSpan(int row, const std::string& beginTime, const std::string& endTime);
+    void setOutput(int row, const std::string& path);
+    // A failed row is marked so the user still sees which one it was after the final note:
+    // the warning icon before its source, its text in red, and why in its tooltip.
+    void setStatus(int row, const std::string& status, const std::string& reason = {});
+    std::string status(int row) const;
+
+    // The selected row, -1 when none.
+    int selectedRow() const;
+    void selectRow(int row);
+    // Leaves no row selected and no current row, so the keyboard starts afresh.
+    void clearRowSelection();
+
+signals:
+    // The right button went down over the list, at this point of the screen. The list's own
+    // handling still follows, so the row under the pointer is selected as on the desktop.
+    void rightButtonPressed(const QPoint& globalPosition);
+    // Video files dropped on the list, in the file manager's order; sent once the drop is over,
+    // as the file manager waits for the drop to finish.
+    void filesDropped(const QStringList& files);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    static void fill(QTreeWidgetItem* item, const pocketreel::ConversionJob& job);
+    static void showStatus(QTreeWidgetItem* item, const std::string& status,
+                           const std::string& reason);
+    void offerDrop(QDragMoveEvent* event);
+};

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "app/AppPaths.h"
+
+#include "ConversionJob.h"
+#include "EncodingSettings.h"
+
+#include <QMetaObject>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class CodecHelpDialog;
+class ConversionListView;
+class ConversionWorker;
+class ProgressDialog;
+class PspWindow;
+class QAction;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class SettingsDialog;
+class TrimBar;
+struct ConversionSummary;
+struct RowResult;
+
+namespace pocketreel {
+class FilterGraph;
+} // namespace pocketreel
+
+// The main window: the conversion list, the preview with its trim bar, the output folder, the
+// profile box and the commands. It owns the process-wide EncodingSettings: they are loaded
+// when the window is created and saved when it closes.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(const AppPaths& paths, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The windows this one opens, created after it.
+    void setDialogs(SettingsDialog* settingsDialog, ProgressDialog* progressDialog,
+                    PspWindow* pspWindow, CodecHelpDialog* codecHelpDialog);
+
+    // The one settings record the other windows work on.
+    pocketreel::EncodingSettings& settings() { return m_settings; }
+    const AppPaths& paths() const { return m_paths; }
+
+    // The rows of the conversion list, top to bottom.
+    std::vector<pocketreel::ConversionJob> jobs() const;
+    // Appends one row per file, in order, as "Add" does with the files chosen in its dialog;
+    // files dropped on the list take the same way.
+    void addFiles(const QStringList& files);
+    // "Browse...": also run by the PSP window's own "Browse".
+    void browseOutputFolder();
+    // "Connect PSP": also run by the progress window's "Copy to PSP".
+    void connectPsp();
+    // "Convert": converts the list while the progress window is shown.
+    void startConversion();
+    // True while a conversion's worker has not ended.
+    bool isConverting() const;
+
+private:
+    // MainWindow.cpp: start-up, showing and closing
+    void loadSettings();
+    void saveSettings();
+    void stopConversion();
+
+    // MainWindowList.cpp
+    void createListControls();
+    void connectListCommands();
+    void onAddClicked();
+    void onRemoveClicked();
+    void moveSelectedRow(int step);
+    void probeFile(const std::string& path);
+
+    // MainWindowPreview.cpp
+    void createPreviewControls();
+    void connectPreviewCommands();
+    bool previewHoldsVideo() const;
+    void onRowClicked();
+    void onPlayClicked();
+    void onPauseClicked();
+    void onTrimReleased();
+    void onTrimPositionShown(const QString& time);
+
+    // MainWindowOutput.cpp: the output folder, the profile box and "Setting..."
+    void createOutputControls();
+    void connectOutputCommands();
+    void showOutputFolder();
+    // Puts ProfileIndex into the profile box without running onProfileChanged; the custom
+    // profile is shown by its summary.
+    void showProfile();
+    void watchProfileBox();
+    void unwatchProfileBox();
+    void onProfileChanged();
+    void onSettingsApplied();
+    void onDefaultsRestored();
+
+    // MainWindowCommands.cpp: "Connect PSP", "Convert" and the conversion's progress
+    void createCommandControls();
+    void connectCommands();
+    void onRowStarted(int row);
+    void onRowFinished(int row, const RowResult& result);
+    void onConversionFinished(const ConversionSummary& summary);
+    void onProgressTick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    AppPaths m_paths;
+    pocketreel::EncodingSettings m_settings;
+    bool m_shownBefore = false;
+
+    SettingsDialog* m_settingsDialog = nullptr;
+    ProgressDialog* m_progressDialog = nullptr;
+    PspWindow* m_pspWindow = nullptr;
+    CodecHelpDialog* m_codecHelpDialog = nullptr;
+
+    // The conversion list
+    ConversionListView* m_conversionList = nullptr;
+    QToolButton* m_addButton = nullptr;
+    QToolButton* m_removeButton = nullptr;
+    QToolButton* m_upButton = nullptr;
+    QToolButton* m_downButton = nullptr;
+    QMenu* m_listMenu = nullptr;
+    QAction* m_removeAction = nullptr;
+    QAction* m_addAction = nullptr;
+    QFileDialog* m_addDialog = nullptr;
+
+    // The preview
+    pocketreel::FilterGraph* m_previewGraph = nullptr;
+    QLabel* m_placeholder = nullptr;
+    QToolButton* m_playButton = nullptr;
+    QToolButton* m_pauseButton = nullptr;
+    TrimBar* m_trimBar = nullptr;
+    QLabel* m_timeLabel = nullptr;
+
+    // The output folder and the profile
+    QLineEdit* m_outputFolderEdit = nullptr;
+    QPushButton* m_browseButton = nullptr;
+    QPushButton* m_settingsButton = nullptr;
+    QComboBox* m_profileBox = nullptr;
+    QMetaObject::Connection m_profileBoxWatch;
+
+    // The commands and the running conversion
+    QToolButton* m_connectPspButton = nullptr;
+    QToolButton* m_convertButton = nullptr;
+    QTimer* m_progressTimer = nullptr;
+    // The worker of the latest conversion; none before the first.
+    std::unique_ptr<ConversionWorker> m_worker;
+    int m_currentRow = 0;
+};

@@ -1,0 +1,162 @@
+// The conversion list and its commands: "Add" (also by dropping files on the list),
+// "Remove", "Up", "Down" and the list's right-button menu.
+
+#include "app/MainWindow.h"
+
+#include "app/CodecHelpDialog.h"
+#include "app/ConversionListView.h"
+#include "app/VideoFileTypes.h"
+#include "preview/TrimBar.h"
+#include "widgets/ErrorDisplay.h"
+#include "widgets/PlacedControls.h"
+
+#include "platform/qt/FilterGraph.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+constexpr QSize kSmallPicture(16, 16);
+
+} // namespace
+
+void MainWindow::createListControls() {
+    auto* panel = PlaceNew<QFrame>(this, "listPanel", {12, 13, 693, 217});
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* fill = new QVBoxLayout(panel);
+    fill->setContentsMargins(0, 0, 0, 0);
+
+    m_conversionList = new ConversionListView(panel);
+    m_conversionList->setObjectName(QStringLiteral("conversionList"));
+    fill->addWidget(m_conversionList);
+
+    // The skinned scroll bar serves as the list's own: it sits at the list's right edge and
+    // appears only when the rows do not fit.
+    auto* scrollBar = new QScrollBar(Qt::Vertical);
+    scrollBar->setObjectName(QStringLiteral("listScrollBar"));
+    m_conversionList->setVerticalScrollBar(scrollBar);
+    m_conversionList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    const QString pictures = QStringLiteral(":/app/");
+    m_addButton =
+        PlacePictureButton(this, "addButton", QStringLiteral("Add"),
+                           pictures + QStringLiteral("add.png"), kSmallPicture, {720, 16, 49, 41});
+    m_removeButton = PlacePictureButton(this, "removeButton", QStringLiteral("Remove"),
+                                        pictures + QStringLiteral("remove.png"), kSmallPicture,
+                                        {720, 72, 49, 41});
+    m_upButton =
+        PlacePictureButton(this, "upButton", QStringLiteral("Up"),
+                           pictures + QStringLiteral("up.png"), kSmallPicture, {720, 128, 49, 41});
+    m_downButton = PlacePictureButton(this, "downButton", QStringLiteral("Down"),
+                                      pictures + QStringLiteral("down.png"), kSmallPicture,
+                                      {720, 184, 49, 41});
+
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(QStringLiteral("listMenu"));
+    m_removeAction = m_listMenu->addAction(QStringLiteral("Remove"));
+    m_removeAction->setObjectName(QStringLiteral("removeAction"));
+    m_addAction = m_listMenu->addAction(QStringLiteral("Add"));
+    m_addAction->setObjectName(QStringLiteral("addAction"));
+
+    // Qt's own dialog, the same on every desktop.
+    m_addDialog = new QFileDialog(this);
+    m_addDialog->setObjectName(QStringLiteral("addDialog"));
+    m_addDialog->setOption(QFileDialog::DontUseNativeDialog);
+    m_addDialog->setFileMode(QFileDialog::ExistingFiles);
+    m_addDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    m_addDialog->setNameFilters(VideoNameFilters());
+    m_addDialog->selectNameFilter(VideoNameFilters().constFirst());
+}
+
+void MainWindow::connectListCommands() {
+    connect(m_addButton, &QToolButton::clicked, this,
+            ShowingErrors(this, &MainWindow::onAddClicked));
+    connect(m_removeButton, &QToolButton::clicked, this,
+            ShowingErrors(this, &MainWindow::onRemoveClicked));
+    connect(m_upButton, &QToolButton::clicked, this,
+            [this] { RunShowingErrors([this] { moveSelectedRow(-1); }); });
+    connect(m_downButton, &QToolButton::clicked, this,
+            [this] { RunShowingErrors([this] { moveSelectedRow(+1); }); });
+    connect(m_removeAction, &QAction::triggered, this,
+            ShowingErrors(this, &MainWindow::onRemoveClicked));
+    connect(m_addAction, &QAction::triggered, this, ShowingErrors(this, &MainWindow::onAddClicked));
+    connect(m_conversionList, &ConversionListView::rightButtonPressed, m_listMenu,
+            [this](const QPoint& at) { m_listMenu->popup(at); });
+    connect(m_conversionList, &ConversionListView::filesDropped, this,
+            [this](const QStringList& files) { RunShowingErrors([&] { addFiles(files); }); });
+}
+
+std::vector<pocketreel::ConversionJob> MainWindow::jobs() const {
+    return m_conversionList->jobs();
+}
+
+void MainWindow::onAddClicked() {
+    if (m_addDialog->exec() != QDialog::Accepted)
+        return;
+    addFiles(m_addDialog->selectedFiles());
+}
+
+void MainWindow::addFiles(const QStringList& files) {
+    if (files.isEmpty())
+        return;
+    for (const QString& file : files) {
+        const std::string path = file.toStdString();
+        probeFile(path);
+        m_conversionList->appendJob({path, "00:00:00", m_trimBar->durationText().toStdString(),
+                                     pocketreel::TakeNextOutputPath(m_settings), ""});
+        m_conversionList->selectRow(m_conversionList->rowCount() - 1);
+        m_trimBar->reset();
+        m_timeLabel->setText(QStringLiteral("00:00:00 / ") + m_trimBar->durationText());
+    }
+    const pocketreel::ConversionJob last = m_conversionList->job(m_conversionList->selectedRow());
+    m_trimBar->setSpan(QString::fromStdString(last.BeginTime),
+                       QString::fromStdString(last.EndTime));
+    m_trimBar->rewindToBeginMarker();
+    m_trimBar->setInteractive(true);
+    m_placeholder->hide();
+}
+
+// Renders the file into an empty preview graph to learn its length. A file the preview cannot
+// open is still added: the codec help tells the user why it shows no length.
+void MainWindow::probeFile(const std::string& path) {
+    try {
+        m_previewGraph->SetActive(false);
+        m_previewGraph->SetActive(true);
+        m_previewGraph->RenderFile(path);
+    } catch (const std::exception&) {
+        if (m_codecHelpDialog != nullptr)
+            m_codecHelpDialog->exec();
+    }
+}
+
+void MainWindow::onRemoveClicked() {
+    const int row = m_conversionList->selectedRow();
+    if (row < 0)
+        return;
+    m_conversionList->removeRow(row);
+    m_conversionList->clearRowSelection();
+    m_previewGraph->SetActive(false);
+    m_placeholder->show();
+}
+
+// The row keeps all five values, Status too, and its Output name: numbers follow the order in
+// which rows were added, not their place.
+void MainWindow::moveSelectedRow(int step) {
+    const int row = m_conversionList->selectedRow();
+    const int target = row + step;
+    if (row < 0 || target < 0 || target >= m_conversionList->rowCount())
+        return;
+    const pocketreel::ConversionJob job = m_conversionList->job(row);
+    m_conversionList->removeRow(row);
+    m_conversionList->insertJob(target, job);
+    m_conversionList->selectRow(target);
+}

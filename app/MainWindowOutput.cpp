@@ -1,0 +1,121 @@
+// The output folder with "Browse...", the profile box and "Setting...".
+
+#include "app/MainWindow.h"
+
+#include "app/ConversionListView.h"
+#include "app/NextWindowCentering.h"
+#include "settings/SettingsDialog.h"
+#include "widgets/ErrorDisplay.h"
+#include "widgets/PlacedControls.h"
+
+#include "Folders.h"
+#include "Paths.h"
+#include "SettingsFile.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+namespace {
+
+QString FromStd(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString CustomQualityItem() {
+    return FromStd(pocketreel::kQualityPresets[pocketreel::kCustomProfile].MainItem);
+}
+
+} // namespace
+
+void MainWindow::createOutputControls() {
+    auto* group = Place(new QGroupBox(QStringLiteral("Output Folder"), this), "outputGroup",
+                        {410, 240, 359, 161});
+    PlaceLabel(group, "outputLabel", QStringLiteral("Output:"), QPoint{8, 45});
+    m_outputFolderEdit = PlaceNew<QLineEdit>(group, "outputFolderEdit", {56, 43, 209, 18});
+    m_outputFolderEdit->setReadOnly(true);
+    m_browseButton =
+        PlaceButton(group, "browseButton", QStringLiteral("Browse..."), {278, 43, 73, 23});
+
+    PlaceLabel(group, "profileLabel", QStringLiteral("Profiles:"), QPoint{8, 105});
+    m_profileBox = PlaceNew<QComboBox>(group, "profileBox", {56, 104, 209, 20});
+    m_profileBox->setEditable(false);
+    m_profileBox->setMaxVisibleItems(8);
+    m_profileBox->view()->setMinimumWidth(300);
+    for (const pocketreel::QualityPreset& preset : pocketreel::kQualityPresets)
+        m_profileBox->addItem(FromStd(preset.MainItem));
+    m_settingsButton =
+        PlaceButton(group, "settingsButton", QStringLiteral("Setting..."), {278, 104, 73, 23});
+}
+
+void MainWindow::connectOutputCommands() {
+    connect(m_browseButton, &QPushButton::clicked, this,
+            ShowingErrors(this, &MainWindow::browseOutputFolder));
+    // "Setting...": everything the dialog changes, it changes itself.
+    connect(m_settingsButton, &QPushButton::clicked, this, [this] { m_settingsDialog->exec(); });
+    watchProfileBox();
+}
+
+void MainWindow::browseOutputFolder() {
+    NextWindowCentering::install();
+    const QString start = pocketreel::FolderExists(m_settings.OutputFolder)
+                              ? FromStd(m_settings.OutputFolder)
+                              : QString();
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Please choose directory"), start,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty())
+        return;
+    m_settings.OutputFolder = pocketreel::WithTrailingSeparator(chosen.toStdString());
+    showOutputFolder();
+}
+
+void MainWindow::showOutputFolder() {
+    m_outputFolderEdit->setText(FromStd(m_settings.OutputFolder));
+}
+
+void MainWindow::showProfile() {
+    unwatchProfileBox();
+    m_profileBox->setCurrentIndex(m_settings.ProfileIndex);
+    if (m_settings.ProfileIndex == pocketreel::kCustomProfile)
+        m_profileBox->setItemText(pocketreel::kCustomProfile,
+                                  FromStd(pocketreel::ProfileSummaryText(m_settings)));
+    watchProfileBox();
+}
+
+// The box reports only a change of the shown item, so picking the item already shown does
+// nothing.
+void MainWindow::watchProfileBox() {
+    m_profileBoxWatch = connect(m_profileBox, &QComboBox::currentIndexChanged, this,
+                                [this] { RunShowingErrors([this] { onProfileChanged(); }); });
+}
+
+void MainWindow::unwatchProfileBox() {
+    disconnect(m_profileBoxWatch);
+}
+
+void MainWindow::onProfileChanged() {
+    const int index = m_profileBox->currentIndex();
+    m_settings.ProfileIndex = index;
+    pocketreel::ApplyQualityPreset(m_settings, index);
+    // Once the custom item shows the summary of confirmed values, choosing it keeps them.
+    if (index == pocketreel::kCustomProfile &&
+        m_profileBox->itemText(index) == CustomQualityItem() && m_settingsDialog != nullptr)
+        m_settingsDialog->exec();
+    pocketreel::SaveSettings(m_settings, m_paths.ConfigIni);
+}
+
+// "OK" in the settings dialog: the rows take new numbers from the confirmed base, and the
+// profile box shows what was confirmed without applying a preset.
+void MainWindow::onSettingsApplied() {
+    for (int row = 0; row < m_conversionList->rowCount(); ++row)
+        m_conversionList->setOutput(row, pocketreel::TakeNextOutputPath(m_settings));
+    showProfile();
+}
+
+void MainWindow::onDefaultsRestored() {
+    m_settings.NextFileNumber = m_settings.FileNumberBase + m_conversionList->rowCount();
+}

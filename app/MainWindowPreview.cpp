@@ -1,0 +1,135 @@
+// The preview under the list: a click on a row loads it, the two buttons play and pause inside
+// the row's span, and the end of a drag on the trim bar writes the span back into the row.
+
+#include "app/MainWindow.h"
+
+#include "app/ConversionListView.h"
+#include "preview/TrimBar.h"
+#include "preview/TrimBarPictures.h"
+#include "widgets/ErrorDisplay.h"
+#include "widgets/PlacedControls.h"
+
+#include "platform/qt/FilterGraph.h"
+#include "platform/qt/VideoWindow.h"
+
+#include "MediaGraph.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
+
+using pocketreel::GraphState;
+
+void MainWindow::createPreviewControls() {
+    auto* group =
+        Place(new QGroupBox(QStringLiteral("Preview"), this), "previewGroup", {12, 240, 385, 265});
+    auto* videoWindow = PlaceNew<pocketreel::VideoWindow>(group, "videoWindow", {1, 23, 383, 241});
+    const QPixmap still(QStringLiteral(":/app/placeholder.png"));
+    m_placeholder =
+        PlaceNew<QLabel>(videoWindow, "previewPlaceholder", {QPoint(0, 0), still.size()});
+    m_placeholder->setPixmap(still);
+
+    m_previewGraph = new pocketreel::FilterGraph(this);
+    m_previewGraph->setObjectName(QStringLiteral("previewGraph"));
+    m_previewGraph->SetVideoWindow(videoWindow);
+
+    const QSize picture(16, 16);
+    m_playButton = PlacePictureButton(this, "playButton", QString(),
+                                      QStringLiteral(":/app/play.png"), picture, {18, 516, 33, 31});
+    m_pauseButton =
+        PlacePictureButton(this, "pauseButton", QString(), QStringLiteral(":/app/stop.png"),
+                           picture, {58, 516, 33, 31});
+
+    m_trimBar = new TrimBar(this);
+    m_trimBar->setObjectName(QStringLiteral("trimBar"));
+    LoadTrimBarPictures(*m_trimBar);
+    m_trimBar->setGeometry(106, 528, 281, 20);
+    m_trimBar->setGraph(m_previewGraph);
+    m_trimBar->setInterval(0);
+
+    m_timeLabel = PlaceLabel(this, "timeLabel", QStringLiteral("00:00:00 / 00:00:00"),
+                             QRect{274, 512, 105, 13});
+    m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void MainWindow::connectPreviewCommands() {
+    connect(m_conversionList, &QTreeWidget::itemClicked, this,
+            [this] { RunShowingErrors([this] { onRowClicked(); }); });
+    connect(m_playButton, &QToolButton::clicked, this,
+            ShowingErrors(this, &MainWindow::onPlayClicked));
+    connect(m_pauseButton, &QToolButton::clicked, this,
+            ShowingErrors(this, &MainWindow::onPauseClicked));
+    connect(m_trimBar, &TrimBar::released, this, ShowingErrors(this, &MainWindow::onTrimReleased));
+    connect(m_trimBar, &TrimBar::positionShown, this,
+            ShowingErrors(this, &MainWindow::onTrimPositionShown));
+}
+
+// After "Remove", or after a row whose file could not be rendered, the graph holds nothing,
+// while a row can still be selected with the keyboard. The trim bar then answers zeros, which
+// must neither restart anything nor overwrite the row's span.
+bool MainWindow::previewHoldsVideo() const {
+    return m_previewGraph->GetState() != GraphState::gsUninitialized;
+}
+
+// The graph is rebuilt on every click, also for the row already shown. A file that cannot be
+// rendered ends the load with an error for the application's display; the trim bar, the
+// placeholder and the time label keep what they showed.
+void MainWindow::onRowClicked() {
+    const int row = m_conversionList->selectedRow();
+    if (row < 0)
+        return;
+    const pocketreel::ConversionJob job = m_conversionList->job(row);
+    m_previewGraph->SetActive(false);
+    m_previewGraph->SetActive(true);
+    m_previewGraph->RenderFile(job.Source);
+    m_trimBar->setSpan(QString::fromStdString(job.BeginTime), QString::fromStdString(job.EndTime));
+    m_trimBar->rewindToBeginMarker();
+    m_trimBar->setInteractive(true);
+    m_placeholder->hide();
+}
+
+// Playback that has reached the end marker starts again from the begin marker; otherwise the
+// button toggles between playing and paused. A graph that ran to its stop position still
+// counts as playing, so there the first press pauses.
+void MainWindow::onPlayClicked() {
+    if (m_conversionList->selectedRow() < 0 || !previewHoldsVideo())
+        return;
+    if (m_trimBar->positionText() == m_trimBar->endText()) {
+        m_trimBar->setSpan(m_trimBar->beginText(), m_trimBar->endText());
+        m_trimBar->rewindToBeginMarker();
+        m_previewGraph->Stop();
+        m_previewGraph->Play();
+        return;
+    }
+    switch (m_previewGraph->GetState()) {
+    case GraphState::gsPlaying:
+        m_previewGraph->Pause();
+        break;
+    case GraphState::gsPaused:
+    case GraphState::gsStopped:
+        m_previewGraph->Play();
+        break;
+    case GraphState::gsUninitialized:
+        break;
+    }
+}
+
+// Pauses where the preview stands; nothing rewinds it.
+void MainWindow::onPauseClicked() {
+    if (m_conversionList->selectedRow() >= 0)
+        m_previewGraph->Pause();
+}
+
+// Every drag ends here, whichever element moved, so the row always takes the span the markers
+// show now.
+void MainWindow::onTrimReleased() {
+    const int row = m_conversionList->selectedRow();
+    if (row < 0 || !previewHoldsVideo())
+        return;
+    m_conversionList->setSpan(row, m_trimBar->beginText().toStdString(),
+                              m_trimBar->endText().toStdString());
+}
+
+void MainWindow::onTrimPositionShown(const QString& time) {
+    m_timeLabel->setText(time + QStringLiteral(" / ") + m_trimBar->durationText());
+}

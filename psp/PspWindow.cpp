@@ -1,0 +1,182 @@
+#include "psp/PspWindow.h"
+
+#include "psp/ConnectPsp.h"
+#include "psp/VideoListView.h"
+#include "widgets/ErrorDisplay.h"
+#include "widgets/PlacedControls.h"
+
+#include "FolderEntries.h"
+#include "Folders.h"
+#include "Paths.h"
+#include "PspDrives.h"
+#include "ShellTransfer.h"
+#include "VideoListing.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace pocketreel;
+
+namespace {
+
+// A check-box list filling its panel, with the panel's own vertical scroll bar.
+QTreeWidget* PlaceVideoList(QWidget* parent, const char* panelName, const QRect& geometry,
+                            const char* name, const char* scrollBarName) {
+    auto* panel = PlaceNew<QFrame>(parent, panelName, geometry);
+    auto* view = new QTreeWidget(panel);
+    view->setObjectName(QLatin1String(name));
+    auto* scrollBar = new QScrollBar(Qt::Vertical);
+    scrollBar->setObjectName(QLatin1String(scrollBarName));
+    view->setVerticalScrollBar(scrollBar);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SetUpVideoListView(*view);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    return view;
+}
+
+// The folder part of a path: everything up to and including the last separator.
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.rfind(kPathSeparator);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+PspWindow::PspWindow(EncodingSettings& settings, std::function<void()> browseOutputFolder,
+                     QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_browseOutputFolder(std::move(browseOutputFolder)) {
+    setObjectName(QStringLiteral("pspWindow"));
+    setWindowTitle(QStringLiteral("UsbForm"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(792, 321);
+    createControls();
+}
+
+void PspWindow::createControls() {
+    PlaceLabel(this, "outputFolderLabel", QStringLiteral("Video Folder:"), QRect{8, 21, 62, 13});
+    m_outputFolderEdit = PlaceNew<QLineEdit>(this, "outputFolderEdit", {80, 19, 201, 18});
+    m_outputFolderEdit->setReadOnly(true);
+    QPushButton* browse =
+        PlaceButton(this, "browseButton", QStringLiteral("Browse"), {290, 19, 63, 23});
+    QPushButton* detect = PlaceButton(this, "detectButton", QStringLiteral("Detect PSP Connection"),
+                                      {375, 18, 122, 23});
+    PlaceLabel(this, "pspFolderLabel", QStringLiteral("PSP Video Folder:"), QRect{512, 21, 86, 13});
+    m_pspFolderBox = PlaceNew<QComboBox>(this, "pspFolderBox", {608, 19, 169, 20});
+    m_pspFolderBox->setEditable(false);
+    m_outputList = PlaceVideoList(this, "outputListPanel", {14, 56, 343, 241}, "outputList",
+                                  "outputListScrollBar");
+    m_pspList =
+        PlaceVideoList(this, "pspListPanel", {437, 56, 343, 241}, "pspList", "pspListScrollBar");
+    QPushButton* moveToPsp =
+        PlaceButton(this, "moveToPspButton", QStringLiteral("Move >"), {368, 56, 57, 25});
+    QPushButton* copyToPsp =
+        PlaceButton(this, "copyToPspButton", QStringLiteral("Copy >"), {368, 88, 57, 25});
+    QPushButton* moveFromPsp =
+        PlaceButton(this, "moveFromPspButton", QStringLiteral("< Move"), {368, 136, 57, 25});
+    QPushButton* copyFromPsp =
+        PlaceButton(this, "copyFromPspButton", QStringLiteral("< Copy"), {368, 168, 57, 25});
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
+    m_refreshTimer->setInterval(1000);
+
+    const auto transfer = [this](QTreeWidget* rows, bool toPsp, TransferKind kind) {
+        return [this, rows, toPsp, kind] {
+            RunShowingErrors([&] { transferCheckedRows(*rows, toPsp, kind); });
+        };
+    };
+    connect(moveToPsp, &QPushButton::clicked, this,
+            transfer(m_outputList, true, TransferKind::Move));
+    connect(copyToPsp, &QPushButton::clicked, this,
+            transfer(m_outputList, true, TransferKind::Copy));
+    connect(moveFromPsp, &QPushButton::clicked, this,
+            transfer(m_pspList, false, TransferKind::Move));
+    connect(copyFromPsp, &QPushButton::clicked, this,
+            transfer(m_pspList, false, TransferKind::Copy));
+    connect(browse, &QPushButton::clicked, this, ShowingErrors(this, &PspWindow::onBrowseClicked));
+    connect(detect, &QPushButton::clicked, this, ShowingErrors(this, &PspWindow::onDetectClicked));
+    connect(m_refreshTimer, &QTimer::timeout, this, ShowingErrors(this, &PspWindow::onRefreshTick));
+}
+
+void PspWindow::setDriveSource(const DriveSource& source) {
+    m_drives = source;
+}
+
+bool PspWindow::detectPsp() {
+    QStringList folders;
+    for (const std::string& folder : PspVideoFolders(RemovableDriveRoots(m_drives)))
+        folders.push_back(QString::fromStdString(folder));
+    // Rebuilding an unchanged box every second would only make it flicker.
+    QStringList shown;
+    for (int index = 0; index < m_pspFolderBox->count(); ++index)
+        shown.push_back(m_pspFolderBox->itemText(index));
+    if (shown != folders) {
+        m_pspFolderBox->clear();
+        m_pspFolderBox->addItems(folders);
+    }
+    if (folders.isEmpty())
+        return false;
+    m_pspFolderBox->setCurrentIndex(0);
+    m_outputFolderEdit->setText(QString::fromStdString(m_settings.OutputFolder));
+    listVideos(m_settings.OutputFolder, *m_outputList);
+    listVideos(selectedPspFolder() + kPathSeparator, *m_pspList);
+    return true;
+}
+
+void PspWindow::listVideos(const std::string& folder, QTreeWidget& view) {
+    FillVideoListView(view, ListedVideos(ReadFolderEntries(folder, IsListedVideoName)));
+}
+
+bool PspWindow::transferFiles(const std::vector<std::string>& sources,
+                              const std::string& destination, TransferKind kind) {
+    return pocketreel::ShellTransfer(sources, destination, kind);
+}
+
+std::string PspWindow::selectedPspFolder() const {
+    return m_pspFolderBox->currentText().toStdString();
+}
+
+void PspWindow::transferCheckedRows(const QTreeWidget& rows, bool toPsp, TransferKind kind) {
+    if (rows.topLevelItemCount() == 0 || m_pspFolderBox->currentIndex() == -1)
+        return;
+    const std::string pspFolder = selectedPspFolder();
+    const std::string sourceFolder = toPsp ? m_settings.OutputFolder : pspFolder + kPathSeparator;
+    const std::string destination =
+        toPsp ? pspFolder : FolderPart(m_outputFolderEdit->text().toStdString());
+    transferFiles(TransferSourceList(sourceFolder, CheckedFileNames(rows), RegularFileExists),
+                  destination, kind);
+}
+
+void PspWindow::onBrowseClicked() {
+    if (m_browseOutputFolder)
+        m_browseOutputFolder();
+    m_settings.OutputFolder = WithTrailingSeparator(m_settings.OutputFolder);
+    m_outputFolderEdit->setText(QString::fromStdString(m_settings.OutputFolder));
+}
+
+void PspWindow::onDetectClicked() {
+    if (!detectPsp())
+        ShowPspNotFoundNote(this);
+}
+
+void PspWindow::onRefreshTick() {
+    detectPsp();
+}
+
+void PspWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_refreshTimer->start();
+}
+
+void PspWindow::done(int result) {
+    m_refreshTimer->stop();
+    QDialog::done(result);
+}

@@ -32,4 +32,10 @@ std::string FormatFileSize(std::int64_t bytes, std::string_view decimalSeparator
     return FixedTwoDecimals(quotient(kGibi), decimalSeparator) + " GB";
 }
 
+std::string FreeSpaceText(std::uint64_t freeBytes, std::uint64_t totalBytes,
+                          std::string_view decimalSeparator) {
+    return FormatFileSize(SizeForText(freeBytes), decimalSeparator) + " free of " +
+           FormatFileSize(SizeForText(totalBytes), decimalSeparator);
+}
+
 } // namespace pocketreel

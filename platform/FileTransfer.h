@@ -1,11 +1,14 @@
 #pragma once
 
+#include "FolderSpace.h"
+#include "TransferRoom.h"
 #include "TransferSources.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -22,6 +25,12 @@ struct TransferEvents {
     std::function<ReplaceAnswer(const std::string& destinationPath)> AskReplace;
     // An error in words for the user; the operation stops after it.
     std::function<void(const std::string& text)> ReportError;
+    // The files do not fit on the destination, so nothing was written and the operation
+    // stops. (Empty: said through ReportError in NotEnoughRoomText's words.)
+    std::function<void(const RoomCheck& room)> ReportNoRoom;
+    // The room on the destination's file system, given its open folder; FolderSpaceAt
+    // unless a test stands in a small device.
+    std::function<std::optional<FolderSpace>(int folderFd)> QuerySpace;
     // Writes to a destination file; ::write unless a test stands in a failing device.
     std::function<ssize_t(int fd, const void* data, std::size_t size)> Write;
 };
@@ -32,11 +41,15 @@ struct TransferOutcome {
 };
 
 // Copies or moves files, in order, into one folder under their own names; nothing is ever
-// renamed. A move within one file system is a rename. Otherwise each file is written under a
-// hidden temporary name in the destination, flushed to the device with its folder, renamed
-// into place, and only then (for a move) is the source removed. A failure or cancel leaves
-// every source that is not yet at its destination untouched and no partial file under a
-// real name. Files already transferred stay transferred.
+// renamed. First the temporary files that ended transfers left in the folder are removed
+// (RemoveStaleTemporaries) and the room checked: when the files that will be written do not
+// fit in the free space (RoomNeeded), nothing is written. A move within one file system is
+// a rename. Otherwise each file is written under a temporary name in the destination,
+// flushed to the device with its folder, renamed into place, and only then (for a move) is
+// the source removed. A failure or cancel leaves every source that is not yet at its
+// destination untouched and no partial or temporary file. Files already transferred stay
+// transferred. The folder is opened once: should its path stop leading to it (the device
+// pulled out), the transfer stops rather than write elsewhere.
 TransferOutcome TransferFiles(const std::vector<std::string>& sources,
                               const std::string& destinationFolder, TransferKind kind,
                               const TransferEvents& events, const std::atomic<bool>& cancel);

@@ -1,6 +1,7 @@
 #include "SafeFileCopy.h"
 
-#include "Paths.h"
+#include "FileDescriptor.h"
+#include "TransferTemporaryName.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,43 +15,46 @@ namespace {
 
 constexpr std::size_t kChunkSize = 1 << 20;
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind(kPathSeparator);
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-class FileDescriptor {
+// The file being written under a temporary name; it removes itself unless it took its real
+// name, whichever way the copy ends.
+class TemporaryFile {
 public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-    bool Valid() const { return m_fd >= 0; }
-    int Close() {
-        const int result = m_fd >= 0 ? ::close(m_fd) : 0;
-        m_fd = -1;
-        return result;
+    TemporaryFile(int folderFd, mode_t mode) : m_folderFd(folderFd) {
+        static std::atomic<std::uint64_t> counter{0};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_name = TransferTemporaryName(::getpid(), counter++);
+            m_file = FileDescriptor(
+                ::openat(folderFd, m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (m_file.Valid() || errno != EEXIST)
+                break;
+        }
+        if (!m_file.Valid())
+            m_name.clear(); // not ours to remove
+    }
+    ~TemporaryFile() {
+        if (m_name.empty())
+            return;
+        m_file.Close();
+        ::unlinkat(m_folderFd, m_name.c_str(), 0);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool Valid() const { return m_file.Valid(); }
+    int Fd() const { return m_file.Get(); }
+    int Close() { return m_file.Close(); }
+    bool TakeName(const std::string& name) {
+        if (::renameat(m_folderFd, m_name.c_str(), m_folderFd, name.c_str()) != 0)
+            return false;
+        m_name.clear();
+        return true;
     }
 
 private:
-    int m_fd;
+    const int m_folderFd;
+    std::string m_name;
+    FileDescriptor m_file;
 };
-
-// A hidden name beside the destination that nothing else uses; the lists never show it.
-FileDescriptor CreateTemporary(const std::string& destination, mode_t mode, std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    const std::string stem =
-        FolderOf(destination) + "." + FileNameTail(destination) + "." + std::to_string(::getpid());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = stem + "-" + std::to_string(counter++) + ".part";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return FileDescriptor(fd);
-    }
-    errno = EEXIST;
-    return FileDescriptor(-1);
-}
 
 bool WriteAll(const WriteFunction& write, int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -89,29 +93,23 @@ CopyResult CopyData(int from, int to, const WriteFunction& write, const BytesWri
     }
 }
 
-CopyResult FinishTemporary(FileDescriptor& temporary, const struct stat& sourceStatus,
-                           const std::string& temporaryPath, const std::string& destination) {
+CopyResult FinishTemporary(TemporaryFile& temporary, const struct stat& sourceStatus, int folderFd,
+                           const std::string& name) {
     const timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
-    ::futimens(temporary.Get(), times);
-    if (::fsync(temporary.Get()) != 0 || temporary.Close() != 0)
-        return {CopyStatus::DestinationFailed, errno};
-    if (::rename(temporaryPath.c_str(), destination.c_str()) != 0)
-        return {CopyStatus::DestinationFailed, errno};
-    if (!FlushFolder(FolderOf(destination)))
+    ::futimens(temporary.Fd(), times);
+    if (::fsync(temporary.Fd()) != 0 || temporary.Close() != 0 || !temporary.TakeName(name) ||
+        !FlushFolder(folderFd))
         return {CopyStatus::DestinationFailed, errno};
     return {};
 }
 
 } // namespace
 
-bool FlushFolder(const std::string& folder) {
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.Valid())
-        return false;
-    return ::fsync(fd.Get()) == 0 || errno == EINVAL || errno == EROFS;
+bool FlushFolder(int folderFd) {
+    return ::fsync(folderFd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-CopyResult CopyFileSafely(const std::string& source, const std::string& destination,
+CopyResult CopyFileSafely(const std::string& source, int folderFd, const std::string& name,
                           const WriteFunction& write, const BytesWritten& bytesWritten,
                           const std::atomic<bool>& cancel) {
     FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
@@ -120,22 +118,13 @@ CopyResult CopyFileSafely(const std::string& source, const std::string& destinat
         return {CopyStatus::SourceFailed, errno};
     ::posix_fadvise(from.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    std::string temporaryPath;
-    FileDescriptor temporary =
-        CreateTemporary(destination, sourceStatus.st_mode & 0777, temporaryPath);
+    TemporaryFile temporary(folderFd, sourceStatus.st_mode & 0777);
     if (!temporary.Valid())
         return {CopyStatus::DestinationFailed, errno};
-
-    CopyResult result = CopyData(from.Get(), temporary.Get(), write, bytesWritten, cancel);
-    if (result.Status == CopyStatus::Done)
-        result = FinishTemporary(temporary, sourceStatus, temporaryPath, destination);
-    if (result.Status != CopyStatus::Done) {
-        temporary.Close();
-        const int error = result.Error;
-        ::unlink(temporaryPath.c_str());
-        result.Error = error;
-    }
-    return result;
+    const CopyResult result = CopyData(from.Get(), temporary.Fd(), write, bytesWritten, cancel);
+    if (result.Status != CopyStatus::Done)
+        return result;
+    return FinishTemporary(temporary, sourceStatus, folderFd, name);
 }
 
 } // namespace pocketreel

@@ -4,6 +4,7 @@
 #include "Paths.h"
 
 #include <QEventLoop>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -43,13 +44,18 @@ ReplaceAnswer AskReplace(QWidget* parent, const std::string& destinationPath) {
     }
 }
 
-void ShowError(QWidget* parent, TransferKind kind, const std::string& text) {
-    QMessageBox error(QMessageBox::Critical,
-                      kind == TransferKind::Move ? QStringLiteral("Error Moving File")
-                                                 : QStringLiteral("Error Copying File"),
-                      QString::fromStdString(text), QMessageBox::Ok, parent);
+void ShowError(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+               const std::string& text) {
+    QMessageBox error(icon, caption, QString::fromStdString(text), QMessageBox::Ok, parent);
     error.setObjectName(Latin(kTransferErrorName));
     error.exec();
+}
+
+// Shows an error on the user-interface thread and waits until the user closed it.
+void ShowErrorFromWorker(QWidget& parent, QMessageBox::Icon icon, const QString& caption,
+                         const std::string& text) {
+    QMetaObject::invokeMethod(
+        &parent, [&] { ShowError(&parent, icon, caption, text); }, Qt::BlockingQueuedConnection);
 }
 
 // The worker asks and reports through these; each call runs on the user-interface thread
@@ -73,8 +79,17 @@ TransferEvents UserInterfaceEvents(QProgressDialog& progress, TransferKind kind)
         return answer;
     };
     events.ReportError = [&progress, kind](const std::string& text) {
-        QMetaObject::invokeMethod(
-            &progress, [&] { ShowError(&progress, kind, text); }, Qt::BlockingQueuedConnection);
+        ShowErrorFromWorker(progress, QMessageBox::Critical,
+                            kind == TransferKind::Move ? QStringLiteral("Error Moving File")
+                                                       : QStringLiteral("Error Copying File"),
+                            text);
+    };
+    // The program's own check, so the program's own kind of message; sizes as the lists
+    // show them, with the user's decimal separator.
+    events.ReportNoRoom = [&progress](const RoomCheck& room) {
+        ShowErrorFromWorker(
+            progress, QMessageBox::Warning, QStringLiteral("Error"),
+            NotEnoughRoomText(room, QLocale::system().decimalPoint().toStdString()));
     };
     return events;
 }

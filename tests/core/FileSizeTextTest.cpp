@@ -37,5 +37,10 @@ TEST(FileSizeText, UsesTheDecimalSeparatorHandedIn) {
     EXPECT_EQ(FormatFileSize(15000000, ","), "14,31 MB");
 }
 
+TEST(FileSizeText, FreeSpaceSaysTheRoomLeftOfTheWhole) {
+    EXPECT_EQ(FreeSpaceText(1288490189, 1997159219), "1.20 GB free of 1.86 GB");
+    EXPECT_EQ(FreeSpaceText(0, 8ULL << 40, ","), "0,00 KB free of 8192,00 GB");
+}
+
 } // namespace
 } // namespace pocketreel

@@ -1,14 +1,14 @@
 // A list of three generated 30 s clips converted through the real windows (offscreen): the
 // "Convert" button, the worker, the progress window and its gauge, the encoder front-ends;
 // against the same three conversions as direct modern ffmpeg commands, run one after the
-// other in the same process. Prints both medians, their ratio, and the ratio once the gauge
-// fill after each row (about 2 s by design, measured here) is taken out.
-// Run by hand: build/bin/convert_window_bench [runs]   (target without the fill: <= 1.05)
+// other in the same process. Prints both medians and their ratio.
+// Run by hand: build/bin/convert_window_bench [runs]   (target: <= 1.05)
 
 #include "tests/ui/ConversionDriver.h"
 
 #include "app/AppWindows.h"
-#include "app/ConversionList.h"
+#include "app/ConversionListView.h"
+#include "app/MainWindow.h"
 #include "app/PocketReelApplication.h"
 
 #include "ProcessRunner.h"
@@ -16,10 +16,8 @@
 #include "TestSupport.h"
 
 #include <QStandardPaths>
-#include <QTreeWidget>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,37 +86,19 @@ double RunDirect(const std::vector<RowCommand>& commands) {
     return Since(start);
 }
 
-struct WindowRun {
-    double seconds = 0;
-    double fillSeconds = 0; // from the end of each row's chain to its "Done"
-};
-
-WindowRun RunWindow(TForm1& form) {
+double RunWindow(const AppWindows& windows) {
     test::MessageBoxCloser boxes;
-    std::array<Clock::time_point, kRows> fillStart{};
-    std::array<Clock::time_point, kRows> fillEnd{};
     const auto start = Clock::now();
-    test::ConvertToTheEnd(form, [&] {
-        for (int row = 0; row < kRows; ++row) {
-            const std::string status = ConversionList::Status(form.ListView1, row);
-            // The timer stops once the chain has ended; the row then reads "Progressing"
-            // until the gauge is full.
-            if (status == "Progressing" && !form.Timer1->isActive() &&
-                fillStart[row] == Clock::time_point{})
-                fillStart[row] = Clock::now();
-            if (status == "Done" && fillEnd[row] == Clock::time_point{})
-                fillEnd[row] = Clock::now();
-        }
-    });
-    WindowRun run{Since(start), 0};
-    for (int row = 0; row < kRows; ++row) {
-        if (ConversionList::Status(form.ListView1, row) != "Done") {
-            std::fprintf(stderr, "convert_window_bench: row %d did not convert\n", row + 1);
+    test::ConvertToTheEnd(windows);
+    const double seconds = Since(start);
+    const std::vector<ConversionJob> rows = windows.mainWindow->jobs();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].Status != "Done") {
+            std::fprintf(stderr, "convert_window_bench: row %zu did not convert\n", row + 1);
             std::exit(1);
         }
-        run.fillSeconds += std::chrono::duration<double>(fillEnd[row] - fillStart[row]).count();
     }
-    return run;
+    return seconds;
 }
 
 } // namespace
@@ -135,8 +115,8 @@ int main(int argc, char** argv) {
     const AppPaths paths{programFolder, folder.File("Config.ini"), outputFolder,
                          folder.File("aaa.txt")};
     AppWindows windows = CreateAppWindows(paths);
-    TForm1& form = *windows.Form1;
-    EncodingSettings& settings = form.Settings(); // the factory profile
+    MainWindow& main = *windows.mainWindow;
+    EncodingSettings& settings = main.settings(); // the factory profile
     settings.ProfileIndex = kFactoryProfile;
     ApplyQualityPreset(settings, kFactoryProfile);
     settings.ResolutionIndex = kFactoryResolution;
@@ -148,40 +128,31 @@ int main(int argc, char** argv) {
         const std::string source = folder.File("clip" + std::to_string(row + 1) + ".avi");
         if (!test::MakeClip(source, {.seconds = 30, .width = 640, .height = 360}))
             return 1;
-        ConversionList::AppendRow(form.ListView1, {source, "00:00:00", "00:00:30",
-                                                   outputFolder + PspVideoName(row + 1), ""});
+        test::ListOf(main)->appendJob(
+            {source, "00:00:00", "00:00:30", outputFolder + PspVideoName(row + 1), ""});
         direct.push_back(
             DirectCommand(source, folder.File("direct" + std::to_string(row + 1) + ".MP4")));
     }
 
-    RunWindow(form); // warm the file cache and the libraries
+    RunWindow(windows); // warm the file cache and the libraries
     RunDirect(direct);
     std::vector<double> viaWindow;
-    std::vector<double> fills;
     std::vector<double> viaDirect;
     for (int run = 0; run < runs; ++run) {
         // Alternate which goes first, so neither always runs on a warmer machine.
         const bool windowFirst = run % 2 == 0;
         if (!windowFirst)
             viaDirect.push_back(RunDirect(direct));
-        const WindowRun window = RunWindow(form);
-        viaWindow.push_back(window.seconds);
-        fills.push_back(window.fillSeconds);
+        viaWindow.push_back(RunWindow(windows));
         if (windowFirst)
             viaDirect.push_back(RunDirect(direct));
-        std::printf("run %d: window %.3f s (gauge fill %.3f s), direct ffmpeg %.3f s\n", run + 1,
-                    viaWindow.back(), fills.back(), viaDirect.back());
+        std::printf("run %d: window %.3f s, direct ffmpeg %.3f s\n", run + 1, viaWindow.back(),
+                    viaDirect.back());
     }
-    std::vector<double> withoutFill;
-    for (int run = 0; run < runs; ++run)
-        withoutFill.push_back(viaWindow[run] - fills[run]);
     const double window = Median(viaWindow);
     const double plain = Median(viaDirect);
-    const double fill = Median(fills);
-    std::printf("median of %d, %d rows of 30 s: window %.3f s, direct ffmpeg %.3f s, ratio %.3f\n",
+    std::printf("median of %d, %d rows of 30 s: window %.3f s, direct ffmpeg %.3f s, ratio %.3f "
+                "(target <= 1.05)\n",
                 runs, kRows, window, plain, window / plain);
-    std::printf("gauge fill %.3f s (%.3f s a row); window without it %.3f s, ratio %.3f (target "
-                "<= 1.05)\n",
-                fill, fill / kRows, Median(withoutFill), Median(withoutFill) / plain);
     return 0;
 }

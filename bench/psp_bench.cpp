@@ -2,7 +2,7 @@
 // (target 10 ms or less), and copying 200 MB to another file system with the transfer
 // engine against "cp" followed by "sync" of the copy (target ratio 0.95 or more).
 
-#include "psp/UsbUnit.h"
+#include "psp/PspWindow.h"
 #include "psp/VideoListView.h"
 
 #include "FakeDrives.h"
@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -54,14 +55,16 @@ void BenchRefresh() {
     drives.Mount(psp, true);
     EncodingSettings settings;
     settings.OutputFolder = local;
-    TUsbForm form(settings, {});
-    form.SetDriveSource({drives.MountTable(), drives.SysfsRoot()});
-    form.show();
+    PspWindow window(settings, {});
+    window.setDriveSource({drives.MountTable(), drives.SysfsRoot()});
+    window.show();
+    auto* outputList = window.findChild<QTreeWidget*>(QStringLiteral("outputList"));
+    auto* pspList = window.findChild<QTreeWidget*>(QStringLiteral("pspList"));
 
-    const double first = Milliseconds([&] { form.DetectPsp(); });
+    const double first = Milliseconds([&] { window.detectPsp(); });
     std::vector<double> refreshes;
     for (int run = 0; run < 31; ++run) {
-        refreshes.push_back(Milliseconds([&] { form.DetectPsp(); }));
+        refreshes.push_back(Milliseconds([&] { window.detectPsp(); }));
         QApplication::processEvents();
     }
     // Where the time goes: reading both folders (a directory scan and one stat per video)
@@ -74,8 +77,8 @@ void BenchRefresh() {
             pspVideoFiles = ListedVideos(ReadFolderEntries(pspVideos, IsListedVideoName));
         }));
         updates.push_back(Milliseconds([&] {
-            FillVideoListView(*form.ListView1, localVideos);
-            FillVideoListView(*form.ListView2, pspVideoFiles);
+            FillVideoListView(*outputList, localVideos);
+            FillVideoListView(*pspList, pspVideoFiles);
         }));
     }
     std::vector<double> stats;

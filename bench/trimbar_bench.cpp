@@ -1,8 +1,8 @@
-// Measures the trim bar's redraw: composing its picture off-screen (DrawBitmap) and that
+// Measures the trim bar's redraw: composing its picture off-screen (redraw) and that
 // plus the copy to the screen, against filling and copying a bare image of the same size.
 // Run by hand: build/bin/trimbar_bench
 
-#include "preview/MovieCtrl.h"
+#include "preview/TrimBar.h"
 #include "preview/TrimBarPictures.h"
 
 #include <QApplication>
@@ -41,19 +41,19 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    TMovieCtrl bar;
+    TrimBar bar;
     bar.setGeometry(106, 528, 281, 20);
     LoadTrimBarPictures(bar);
-    bar.Init();
+    bar.reset();
     bar.show();
 
     while (!bar.windowHandle()->isExposed())
         QApplication::processEvents();
 
     // Each sample moves the play head, which redraws once, as a drag or a timer tick does.
-    const double compose = MedianMicroseconds([&bar](int i) { bar.SetPlayIndex(i % 101); });
+    const double compose = MedianMicroseconds([&bar](int i) { bar.setPlayHeadPercent(i % 101); });
     const double composeAndShow = MedianMicroseconds([&bar](int i) {
-        bar.SetPlayIndex(i % 101);
+        bar.setPlayHeadPercent(i % 101);
         bar.repaint();
     });
     QImage target(281, 20, QImage::Format_RGB32);
@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
 
     std::printf("trim bar redraw, 281 x 20, median of %d\n", kSamples);
     std::printf("  reference (fill + copy a bare image): %8.1f us\n", reference);
-    std::printf("  DrawBitmap (play head moved):         %8.1f us  (%.1f x reference)\n", compose,
+    std::printf("  redraw (play head moved):             %8.1f us  (%.1f x reference)\n", compose,
                 compose / reference);
-    std::printf("  DrawBitmap + paint on screen:         %8.1f us  (%.1f x reference)\n",
+    std::printf("  redraw + paint on screen:             %8.1f us  (%.1f x reference)\n",
                 composeAndShow, composeAndShow / reference);
     std::printf("  target: well under 1000 us\n");
     return 0;

@@ -1,11 +1,11 @@
 #include "support/UiTestSupport.h"
 
-#include "app/ConversionList.h"
-#include "app/ErrorUnit.h"
-#include "app/Unit1.h"
+#include "app/CodecHelpDialog.h"
+#include "app/ConversionListView.h"
+#include "app/MainWindow.h"
 
 #include "platform/qt/FilterGraph.h"
-#include "preview/MovieCtrl.h"
+#include "preview/TrimBar.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -24,8 +24,11 @@
 #include <memory>
 #include <string>
 
+using pocketreel::test::Child;
 using pocketreel::test::ChooseFiles;
+using pocketreel::test::ListOf;
 using pocketreel::test::ModalWindows;
+using pocketreel::test::PreviewControls;
 using pocketreel::test::RowText;
 using pocketreel::test::RowTexts;
 using pocketreel::test::ShownWindows;
@@ -50,6 +53,11 @@ QStringList Listed(QFileDialog* dialog) {
     return names;
 }
 
+// Clicks one of the main window's buttons, found by its name.
+void Click(const MainWindow& window, const char* button) {
+    Child<QToolButton>(window, button)->click();
+}
+
 } // namespace
 
 class ConversionListTest : public QObject {
@@ -61,22 +69,22 @@ private:
 
     QString Folder() const { return Q(clips->Path()); }
 
-    // "Add" through its dialog; an error window that shows is closed.
-    void AddByDialog(TForm1& form, const QStringList& names, int* errorWindows = nullptr) {
-        ModalWindows modal([&](QWidget* window) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+    // "Add" through its dialog; a codec help that shows is closed.
+    void AddByDialog(MainWindow& window, const QStringList& names, int* helpWindows = nullptr) {
+        ModalWindows modal([&](QWidget* shown) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(shown)) {
                 ChooseFiles(dialog, Folder(), names);
-            } else if (auto* error = qobject_cast<TErrorForm*>(window)) {
-                if (errorWindows != nullptr)
-                    ++*errorWindows;
-                error->spSkinButton2->click();
+            } else if (auto* help = qobject_cast<CodecHelpDialog*>(shown)) {
+                if (helpWindows != nullptr)
+                    ++*helpWindows;
+                Child<QPushButton>(*help, "closeButton")->click();
             }
         });
-        form.spSkinButton3->click();
+        Click(window, "addButton");
     }
 
-    static QString Output(TForm1& form, int number) {
-        return Q(form.Settings().OutputFolder) + QStringLiteral("M4V%1.MP4").arg(number);
+    static QString Output(MainWindow& window, int number) {
+        return Q(window.settings().OutputFolder) + QStringLiteral("M4V%1.MP4").arg(number);
     }
 
 private slots:
@@ -98,11 +106,11 @@ private slots:
     void threeFilesInOneAddBecomeNumberedRowsInOrder() {
         ShownWindows shown(kSettings);
         QVERIFY(shown.exposed);
-        TForm1& form = shown.Form();
+        MainWindow& window = shown.Main();
 
         QStringList offered;
-        ModalWindows modal([&](QWidget* window) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
+        ModalWindows modal([&](QWidget* shownDialog) {
+            auto* dialog = qobject_cast<QFileDialog*>(shownDialog);
             QVERIFY(dialog != nullptr);
             QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
             QCOMPARE(dialog->nameFilters().constFirst(),
@@ -117,110 +125,115 @@ private slots:
                         {QStringLiteral("first.avi"), QStringLiteral("second.avi"),
                          QStringLiteral("THIRD.MOV")});
         });
-        form.spSkinButton3->click();
+        Click(window, "addButton");
 
         QCOMPARE(offered, (QStringList{QStringLiteral("THIRD.MOV"), QStringLiteral("broken.avi"),
                                        QStringLiteral("first.avi"), QStringLiteral("second.avi")}));
         const QStringList expected{
-            RowText({first, "00:00:00", "00:00:02", Output(form, 30000).toStdString(), ""}),
-            RowText({second, "00:00:00", "00:00:05", Output(form, 30001).toStdString(), ""}),
-            RowText({third, "00:00:00", "00:00:03", Output(form, 30002).toStdString(), ""})};
-        QCOMPARE(RowTexts(form.ListView1), expected);
-        QCOMPARE(form.Settings().NextFileNumber, 30003);
-        QCOMPARE(ConversionList::SelectedRow(form.ListView1), 2);
+            RowText({first, "00:00:00", "00:00:02", Output(window, 30000).toStdString(), ""}),
+            RowText({second, "00:00:00", "00:00:05", Output(window, 30001).toStdString(), ""}),
+            RowText({third, "00:00:00", "00:00:03", Output(window, 30002).toStdString(), ""})};
+        QCOMPARE(RowTexts(window), expected);
+        QCOMPARE(window.settings().NextFileNumber, 30003);
+        QCOMPARE(ListOf(window)->selectedRow(), 2);
         // The trim bar spans the third file from end to end and takes the mouse.
-        QCOMPARE(form.MovieCtrl1->FirstX(), 0);
-        QCOMPARE(form.MovieCtrl1->EndX(), 281 - 16);
-        QCOMPARE(form.MovieCtrl1->GetEndTime(), QStringLiteral("00:00:03"));
-        QVERIFY(form.MovieCtrl1->Enabled());
-        QCOMPARE(form.spSkinStdLabel1->text(), QStringLiteral("00:00:00 / 00:00:03"));
-        QVERIFY(form.Image1->isHidden());
-        QCOMPARE(form.FilterGraph1->GetState(), pocketreel::GraphState::gsPaused);
+        const PreviewControls preview(window);
+        QCOMPARE(preview.trimBar->beginMarkerX(), 0);
+        QCOMPARE(preview.trimBar->endMarkerX(), 281 - 16);
+        QCOMPARE(preview.trimBar->endText(), QStringLiteral("00:00:03"));
+        QVERIFY(preview.trimBar->isInteractive());
+        QCOMPARE(preview.timeLabel->text(), QStringLiteral("00:00:00 / 00:00:03"));
+        QVERIFY(preview.placeholder->isHidden());
+        QCOMPARE(preview.graph->GetState(), pocketreel::GraphState::gsPaused);
     }
 
-    void unopenableFileShowsTheErrorWindowAndStillBecomesARow() {
+    void unopenableFileShowsTheCodecHelpAndStillBecomesARow() {
         ShownWindows shown(kSettings);
-        TForm1& form = shown.Form();
-        int errorWindows = 0;
-        AddByDialog(form, {QStringLiteral("broken.avi"), QStringLiteral("first.avi")},
-                    &errorWindows);
+        MainWindow& window = shown.Main();
+        int helpWindows = 0;
+        AddByDialog(window, {QStringLiteral("broken.avi"), QStringLiteral("first.avi")},
+                    &helpWindows);
 
-        QCOMPARE(errorWindows, 1);
+        QCOMPARE(helpWindows, 1);
         const QStringList expected{
-            RowText({unreadable, "00:00:00", "00:00:00", Output(form, 30000).toStdString(), ""}),
-            RowText({first, "00:00:00", "00:00:02", Output(form, 30001).toStdString(), ""})};
-        QCOMPARE(RowTexts(form.ListView1), expected);
+            RowText({unreadable, "00:00:00", "00:00:00", Output(window, 30000).toStdString(), ""}),
+            RowText({first, "00:00:00", "00:00:02", Output(window, 30001).toStdString(), ""})};
+        QCOMPARE(RowTexts(window), expected);
     }
 
     void numbersAreNeverGivenBackAndMovedRowsKeepAllValues() {
         ShownWindows shown(kSettings);
-        TForm1& form = shown.Form();
-        QTreeWidget* list = form.ListView1;
-        form.AddFiles({Q(first), Q(second), Q(third)});
+        MainWindow& window = shown.Main();
+        ConversionListView* list = ListOf(window);
+        const PreviewControls preview(window);
+        window.addFiles({Q(first), Q(second), Q(third)});
 
-        ConversionList::SelectRow(list, 1);
-        form.spSkinButton4->click();
-        QCOMPARE(ConversionList::RowCount(list), 2);
-        QCOMPARE(ConversionList::SelectedRow(list), -1);
-        QVERIFY(!form.FilterGraph1->Active());
-        QVERIFY(!form.Image1->isHidden());
+        list->selectRow(1);
+        Click(window, "removeButton");
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->selectedRow(), -1);
+        QVERIFY(!preview.graph->Active());
+        QVERIFY(!preview.placeholder->isHidden());
 
         // With nothing selected, the list commands change nothing.
-        const QStringList afterRemove = RowTexts(list);
-        for (QToolButton* command : {form.spSkinButton4, form.spSkinButton5, form.spSkinButton6})
-            command->click();
-        QCOMPARE(RowTexts(list), afterRemove);
+        const QStringList afterRemove = RowTexts(window);
+        for (const char* command : {"removeButton", "upButton", "downButton"})
+            Click(window, command);
+        QCOMPARE(RowTexts(window), afterRemove);
 
-        form.AddFiles({Q(first)});
-        QCOMPARE(Q(ConversionList::ReadRow(list, 2).Output), Output(form, 30003));
+        window.addFiles({Q(first)});
+        QCOMPARE(Q(list->job(2).Output), Output(window, 30003));
 
         // A moved row takes its status along; the time label stays as it was.
-        ConversionList::SetStatus(list, 0, "Done");
-        const QString top = RowText(ConversionList::ReadRow(list, 0));
-        const QString label = form.spSkinStdLabel1->text();
-        ConversionList::SelectRow(list, 0);
-        form.spSkinButton5->click(); // the first row does not move up
-        QCOMPARE(RowText(ConversionList::ReadRow(list, 0)), top);
-        QCOMPARE(ConversionList::SelectedRow(list), 0);
-        form.spSkinButton6->click();
-        form.spSkinButton6->click();
-        QCOMPARE(RowText(ConversionList::ReadRow(list, 2)), top);
-        QCOMPARE(ConversionList::SelectedRow(list), 2);
-        form.spSkinButton6->click(); // the last row does not move down
-        form.spSkinButton5->click();
-        QCOMPARE(RowText(ConversionList::ReadRow(list, 1)), top);
-        QCOMPARE(ConversionList::SelectedRow(list), 1);
-        QCOMPARE(form.spSkinStdLabel1->text(), label);
-        QCOMPARE(ConversionList::RowCount(list), 3);
+        list->setStatus(0, "Done");
+        const QString top = RowText(list->job(0));
+        const QString label = preview.timeLabel->text();
+        list->selectRow(0);
+        Click(window, "upButton"); // the first row does not move up
+        QCOMPARE(RowText(list->job(0)), top);
+        QCOMPARE(list->selectedRow(), 0);
+        Click(window, "downButton");
+        Click(window, "downButton");
+        QCOMPARE(RowText(list->job(2)), top);
+        QCOMPARE(list->selectedRow(), 2);
+        Click(window, "downButton"); // the last row does not move down
+        Click(window, "upButton");
+        QCOMPARE(RowText(list->job(1)), top);
+        QCOMPARE(list->selectedRow(), 1);
+        QCOMPARE(preview.timeLabel->text(), label);
+        QCOMPARE(list->rowCount(), 3);
     }
 
     void rightPressMenuAndDroppedFilesRunTheListCommands() {
         ShownWindows shown(kSettings);
         QVERIFY(shown.exposed);
-        TForm1& form = shown.Form();
-        QTreeWidget* list = form.ListView1;
-        form.AddFiles({Q(first), Q(second)});
+        MainWindow& window = shown.Main();
+        ConversionListView* list = ListOf(window);
+        auto* menu = Child<QMenu>(window, "listMenu");
+        auto* removeAction = Child<QAction>(window, "removeAction");
+        auto* addAction = Child<QAction>(window, "addAction");
+        window.addFiles({Q(first), Q(second)});
 
         const QPoint press = list->visualItemRect(list->topLevelItem(0)).center();
         QTest::mousePress(list->viewport(), Qt::RightButton, {}, press);
-        QVERIFY(form.PopupMenu1->isVisible());
-        QCOMPARE(form.PopupMenu1->pos(), list->viewport()->mapToGlobal(press));
-        QCOMPARE(form.PopupMenu1->actions(), (QList<QAction*>{form.Delete1, form.Add1}));
-        form.Delete1->trigger();
-        form.PopupMenu1->hide();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), list->viewport()->mapToGlobal(press));
+        QCOMPARE(menu->actions(), (QList<QAction*>{removeAction, addAction}));
+        removeAction->trigger();
+        menu->hide();
         QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, press);
-        QCOMPARE(RowTexts(list), QStringList{RowText({second, "00:00:00", "00:00:05",
-                                                      Output(form, 30001).toStdString(), ""})});
+        QCOMPARE(RowTexts(window), QStringList{RowText({second, "00:00:00", "00:00:05",
+                                                        Output(window, 30001).toStdString(), ""})});
 
         {
-            ModalWindows cancel([](QWidget* window) {
-                QVERIFY(qobject_cast<QFileDialog*>(window) != nullptr);
-                qobject_cast<QDialog*>(window)->reject();
+            ModalWindows cancel([](QWidget* shownDialog) {
+                QVERIFY(qobject_cast<QFileDialog*>(shownDialog) != nullptr);
+                qobject_cast<QDialog*>(shownDialog)->reject();
             });
-            form.Add1->trigger();
+            addAction->trigger();
             QCOMPARE(cancel.Count(), 1);
         }
-        QCOMPARE(ConversionList::RowCount(list), 1);
+        QCOMPARE(list->rowCount(), 1);
 
         // A file manager proposing a move still gets a copy: the sources stay where they are.
         QMimeData data;
@@ -235,12 +248,12 @@ private slots:
         QApplication::sendEvent(list->viewport(), &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
-        QTRY_COMPARE(ConversionList::RowCount(list), 3);
-        QCOMPARE(Q(ConversionList::ReadRow(list, 1).Source), Q(third));
-        QCOMPARE(Q(ConversionList::ReadRow(list, 1).Output), Output(form, 30002));
-        QCOMPARE(Q(ConversionList::ReadRow(list, 2).Source), Q(first));
-        QCOMPARE(ConversionList::SelectedRow(list), 2);
-        QVERIFY(form.Image1->isHidden());
+        QTRY_COMPARE(list->rowCount(), 3);
+        QCOMPARE(Q(list->job(1).Source), Q(third));
+        QCOMPARE(Q(list->job(1).Output), Output(window, 30002));
+        QCOMPARE(Q(list->job(2).Source), Q(first));
+        QCOMPARE(list->selectedRow(), 2);
+        QVERIFY(PreviewControls(window).placeholder->isHidden());
     }
 };
 

@@ -2,18 +2,16 @@
 #include "TestSupport.h"
 
 #include "app/AppWindows.h"
-#include "app/ConversionList.h"
-#include "app/Unit1.h"
-#include "convert/OutputUnit.h"
-#include "convert/TestThread.h"
+#include "app/ConversionListView.h"
+#include "app/MainWindow.h"
+#include "convert/ProgressDialog.h"
+#include "support/UiTestSupport.h"
 
-#include "EncoderTools.h"
 #include "FileText.h"
 #include "RowCommand.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -30,10 +28,11 @@
 #include <vector>
 
 using pocketreel::ConversionJob;
+using pocketreel::test::Child;
+using pocketreel::test::FireTimer;
 using pocketreel::test::FollowUps;
 using pocketreel::test::MessageBoxCloser;
 using pocketreel::test::Poller;
-using pocketreel::test::ShownBox;
 using pocketreel::test::TempDir;
 
 namespace {
@@ -94,13 +93,16 @@ class ConversionTest : public QObject {
 private:
     std::unique_ptr<TempDir> temp;
     std::unique_ptr<AppWindows> windows;
-    TForm1* form = nullptr;
-    TOutputForm* output = nullptr;
+    std::string programFolder;
     std::string outputFolder;
     std::string traceFile;
 
-    QTreeWidget* List() const { return form->ListView1; }
-    std::string Status(int row) const { return ConversionList::Status(List(), row); }
+    MainWindow& Main() const { return *windows->mainWindow; }
+    ProgressDialog& Progress() const { return *windows->progressDialog; }
+    ConversionListView& List() const { return *pocketreel::test::ListOf(Main()); }
+    std::string Status(int row) const { return List().status(row); }
+
+    void PressConvert() const { Child<QToolButton>(Main(), "convertButton")->click(); }
 
     std::string Clip(const std::string& name, pocketreel::test::ClipOptions options = {}) {
         const std::string path = temp->File(name);
@@ -117,9 +119,9 @@ private:
     // Presses the progress window's "Cancel" once an encoder is at work on outputPath.
     std::unique_ptr<Poller> CancelWhenEncoding(const std::string& outputPath) {
         return std::make_unique<Poller>([this, outputPath] {
-            if (!output->isVisible() || ProcessesMentioning(outputPath) == 0)
+            if (!Progress().isVisible() || ProcessesMentioning(outputPath) == 0)
                 return false;
-            output->SpeedButton2->click();
+            Child<QPushButton>(Progress(), "cancelButton")->click();
             return true;
         });
     }
@@ -127,36 +129,42 @@ private:
     ConversionJob AddRow(const std::string& source, const std::string& endTime,
                          const std::string& outputName) {
         const ConversionJob job{source, "00:00:00", endTime, outputFolder + outputName, ""};
-        ConversionList::AppendRow(List(), job);
+        List().appendJob(job);
         return job;
     }
 
-    std::string TraceLine(const ConversionJob& job) const {
-        return pocketreel::BuildRowCommand(job, form->Settings(), pocketreel::CurrentEncoderTools(),
-                                           form->Paths().ExecutableFolder)
-                   .Text() +
-               "\r\n";
+    // The line the trace holds for a row of this test's settings (Low Quality: 150 and 16
+    // kbit/s, mono; 320x240 at 14.985 frames a second; volume 100) that starts at 00:00:00,
+    // lasts span and writes videoName.MP4 and videoName.THM into the output folder.
+    std::string TraceLine(const std::string& source, const std::string& span,
+                          const std::string& videoName) const {
+        const std::string encoder = programFolder + "/msavcoder.exe";
+        return "cmd /c " + encoder + " -i \"" + source +
+               "\"  -vcodec xvid -vsync -async  -aspect 16:9 -ss 00:00:00 -t " + span +
+               " -s 320x240  -r 14.985  -ac 1  -b 150k  -ab 16k  -vol 100  -title "
+               "\"Pelmorin-Soft\"  -ar 24000  -acodec aac  -f psp  -y \"" +
+               outputFolder + videoName + ".MP4\" && " + encoder + " -i \"" + source +
+               "\"  -y -f image2 -vframes 1 -an  -s 160x120 -ss 00:00:00 \"" + outputFolder +
+               videoName + ".THM\"\r\n";
     }
 
     std::string Trace() const { return pocketreel::ReadWholeFile(traceFile).value_or(""); }
 
     FollowUps ConvertToTheEnd(const std::function<void()>& onTick = {}) {
-        return pocketreel::test::ConvertToTheEnd(*form, onTick);
+        return pocketreel::test::ConvertToTheEnd(*windows, onTick);
     }
 
 private slots:
     void init() {
         temp = std::make_unique<TempDir>();
+        programFolder = std::filesystem::path(pocketreel::test::BinPath("msavcoder.exe"))
+                            .parent_path()
+                            .string();
         outputFolder = temp->File("out/");
         traceFile = temp->File("aaa.txt");
-        const AppPaths paths{std::filesystem::path(pocketreel::test::BinPath("msavcoder.exe"))
-                                 .parent_path()
-                                 .string(),
-                             temp->File("Config.ini"), outputFolder, traceFile};
+        const AppPaths paths{programFolder, temp->File("Config.ini"), outputFolder, traceFile};
         windows = std::make_unique<AppWindows>(CreateAppWindows(paths));
-        form = windows->Form1.get();
-        output = windows->OutputForm.get();
-        pocketreel::EncodingSettings& settings = form->Settings();
+        pocketreel::EncodingSettings& settings = Main().settings();
         settings.ProfileIndex = 0;
         pocketreel::ApplyQualityPreset(settings, 0);
         settings.ResolutionIndex = 0;
@@ -172,13 +180,13 @@ private slots:
 
     void convertOnAnEmptyListShowsTheMessageAndStartsNothing() {
         MessageBoxCloser boxes;
-        form->SpeedButton4->click();
+        PressConvert();
         QCOMPARE(boxes.Shown().size(), std::size_t{1});
         QCOMPARE(boxes.Shown()[0].title, QStringLiteral("Error"));
         QCOMPARE(boxes.Shown()[0].text, QStringLiteral("Please add video files to list"));
         QCOMPARE(boxes.Shown()[0].icon, QMessageBox::Warning);
-        QVERIFY(!form->Worker);
-        QVERIFY(!output->isVisible());
+        QVERIFY(!Main().isConverting());
+        QVERIFY(!Progress().isVisible());
         QVERIFY(!std::filesystem::exists(traceFile));
     }
 
@@ -186,10 +194,10 @@ private slots:
         const ConversionJob first = AddRow(Clip("first.avi"), "00:00:03", "M4V1.MP4");
         const ConversionJob second = AddRow(Clip("second clip.mov"), "00:00:02", "M4V2.MP4");
         MessageBoxCloser boxes;
+        // The row shows "Progressing" as its encoder starts; its trace follows at once.
         std::string traceWhileFirstRuns;
-        std::vector<ShownBox> copyToPspNotes;
         const FollowUps offered = ConvertToTheEnd([&] {
-            if (Status(0) == "Progressing")
+            if (Status(0) == "Progressing" && traceWhileFirstRuns.empty())
                 traceWhileFirstRuns = Trace();
         });
 
@@ -204,10 +212,10 @@ private slots:
         QCOMPARE(offered.cancelButton, QStringLiteral("Close"));
         QVERIFY(offered.openFolder);
         QVERIFY(offered.copyToPsp);
-        QVERIFY(!output->isVisible());
-        QCOMPARE(output->GaugeValue(), TOutputForm::kGaugeMaximum);
-        QCOMPARE(traceWhileFirstRuns, TraceLine(first));
-        QCOMPARE(Trace(), TraceLine(second));
+        QVERIFY(!Progress().isVisible());
+        QCOMPARE(Progress().gaugeValue(), 1000);
+        QCOMPARE(traceWhileFirstRuns, TraceLine(first.Source, "00:00:03", "M4V1"));
+        QCOMPARE(Trace(), TraceLine(second.Source, "00:00:02", "M4V2"));
     }
 
     void convertingTheSameListAgainClearsStatusesAndOverwritesOutputs() {
@@ -251,8 +259,8 @@ private slots:
         QCOMPARE(boxes.Shown()[0].text,
                  QStringLiteral("Completed. 1 of 2 files failed: broken.avi"));
         // The failed row stays marked after the note is gone; the good one is not.
-        QVERIFY(!List()->topLevelItem(0)->icon(ConversionList::SourceColumn).isNull());
-        QVERIFY(List()->topLevelItem(1)->icon(ConversionList::SourceColumn).isNull());
+        QVERIFY(!List().topLevelItem(0)->icon(ConversionListView::SourceColumn).isNull());
+        QVERIFY(List().topLevelItem(1)->icon(ConversionListView::SourceColumn).isNull());
     }
 
     void cancelDuringTheFirstRowEndsTheChainAndTheWorker() {
@@ -261,11 +269,12 @@ private slots:
         const ConversionJob third = AddRow(Clip("third.avi"), "00:00:02", "M4V3.MP4");
         MessageBoxCloser boxes;
         const auto cancel = CancelWhenEncoding(first.Output);
-        form->SpeedButton4->click();
+        PressConvert();
 
-        QVERIFY(!output->isVisible());
-        QVERIFY(form->Worker);
-        QTRY_VERIFY_WITH_TIMEOUT(form->Worker->Finished(), kWorkerEndMs);
+        QVERIFY(!Progress().isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!Main().isConverting(), kWorkerEndMs);
+        // What the worker reported last reaches the window queued.
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(Status(0), std::string("Abort"));
         QCOMPARE(Status(1), std::string(""));
         QCOMPARE(Status(2), std::string(""));
@@ -281,8 +290,9 @@ private slots:
         const ConversionJob first = AddRow(LongClip(), "00:00:20", "M4V1.MP4");
         MessageBoxCloser boxes;
         const auto cancel = CancelWhenEncoding(first.Output);
-        form->SpeedButton4->click();
-        QVERIFY(!form->Worker->Finished());
+        PressConvert();
+        // The cancelled row has not shown its end yet: its worker is still finishing.
+        QCOMPARE(Status(0), std::string("Progressing"));
 
         // Right away "Convert" again. Had the cancelled worker gone on beside the new one, its
         // "Done" and "Abort" would show up while the new run converts the row.
@@ -297,19 +307,19 @@ private slots:
 
     void captionNamesTheRowAndTheTimerRaisesTheGauge() {
         AddRow("/v/clip.avi", "00:00:10", "M4V7.MP4");
-        CurrentRow = 0;
+        QTimer& timer = *Child<QTimer>(Main(), "progressTimer");
         const struct {
             int before;
             int after;
         } steps[] = {{0, 1}, {999, 1000}, {1000, 1000}};
         for (const auto& step : steps) {
-            output->SetGaugeValue(step.before);
-            form->Timer1Timer();
-            QCOMPARE(output->GaugeValue(), step.after);
-            QCOMPARE(output->windowTitle(), QStringLiteral("clip.avi >> M4V7.MP4"));
+            Progress().setGaugeValue(step.before);
+            FireTimer(timer);
+            QCOMPARE(Progress().gaugeValue(), step.after);
+            QCOMPARE(Progress().windowTitle(), QStringLiteral("clip.avi >> M4V7.MP4"));
         }
-        output->SetGaugeValue(-5);
-        QCOMPARE(output->GaugeValue(), 0);
+        Progress().setGaugeValue(-5);
+        QCOMPARE(Progress().gaugeValue(), 0);
     }
 };
 

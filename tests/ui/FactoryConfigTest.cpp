@@ -24,16 +24,15 @@ private slots:
 
         pocketreel::EncodingSettings loaded;
         QVERIFY(pocketreel::LoadSettings(loaded, ini).empty());
-        QCOMPARE(loaded.ProfileIndex, pocketreel::kFactoryProfile);
-        QCOMPARE(loaded.ResolutionIndex, pocketreel::kFactoryResolution);
-        QCOMPARE(loaded.FrameRateIndex, pocketreel::kFactoryFrameRate);
-        QCOMPARE(loaded.Volume, pocketreel::kFactoryVolume);
-        const pocketreel::QualityPreset& profile =
-            pocketreel::kQualityPresets[pocketreel::kFactoryProfile];
-        QCOMPARE(loaded.VideoKbps, profile.VideoKbps);
-        QCOMPARE(loaded.AudioKbps, profile.AudioKbps);
-        QCOMPARE(loaded.ChannelsIndex, profile.ChannelsIndex);
-        QVERIFY(loaded.NextFileNumber > 0);
+        QCOMPARE(loaded.ProfileIndex, 2);
+        QCOMPARE(loaded.ResolutionIndex, 0);
+        QCOMPARE(loaded.FrameRateIndex, 1);
+        QCOMPARE(loaded.ChannelsIndex, 1);
+        QCOMPARE(loaded.VideoKbps, 450);
+        QCOMPARE(loaded.AudioKbps, 48);
+        QCOMPARE(loaded.Volume, 100);
+        QCOMPARE(loaded.NextFileNumber, 30000);
+        QCOMPARE(loaded.FileNumberBase, 30000);
         // The program saves into it later, so it must be writable.
         pocketreel::SaveSettings(loaded, ini);
     }

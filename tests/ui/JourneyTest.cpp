@@ -7,14 +7,12 @@
 #include "support/UiTestSupport.h"
 
 #include "app/AppWindows.h"
-#include "app/ConversionList.h"
-#include "app/Unit1.h"
-#include "convert/OutputUnit.h"
-#include "convert/TestThread.h"
-#include "preview/MovieCtrl.h"
-#include "psp/UsbUnit.h"
+#include "app/MainWindow.h"
+#include "convert/ProgressDialog.h"
+#include "preview/TrimBar.h"
+#include "psp/PspWindow.h"
 #include "settings/IntegerEdit.h"
-#include "settings/SettingUnit.h"
+#include "settings/SettingsDialog.h"
 
 #include "FileText.h"
 #include "IniFile.h"
@@ -38,6 +36,7 @@
 
 using pocketreel::ConversionJob;
 using pocketreel::EncodingSettings;
+using pocketreel::test::Child;
 using pocketreel::test::ChooseFiles;
 using pocketreel::test::ClickRow;
 using pocketreel::test::FakeDrives;
@@ -67,7 +66,7 @@ QStringList Names(const QTreeWidget& view) {
     return names;
 }
 
-void Tick(QTreeWidget& view, const QString& name) {
+void Tick(const QTreeWidget& view, const QString& name) {
     for (QTreeWidgetItem* row : view.findItems(name, Qt::MatchExactly, 0))
         row->setCheckState(0, Qt::Checked);
 }
@@ -140,7 +139,7 @@ private:
     std::unique_ptr<TempDir> clips;
 
     // "Add" with both clips chosen in the real file dialog; any other window is refused.
-    static void AddBothClips(TForm1& form, const QString& folder, QStringList& unexpected) {
+    static void AddBothClips(MainWindow& main, const QString& folder, QStringList& unexpected) {
         ModalWindows modal([&](QWidget* window) {
             if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
                 ChooseFiles(dialog, folder, {kFirstClip, kSecondClip});
@@ -149,72 +148,82 @@ private:
             unexpected << window->windowTitle();
             window->close();
         });
-        form.spSkinButton3->click();
+        Child<QToolButton>(main, "addButton")->click();
     }
 
     // "Setting...", "Video File Number:" typed in, "OK".
-    static void SetFileNumber(TForm1& form, int number, QString& profileShown) {
+    static void SetFileNumber(MainWindow& main, int number, QString& profileShown) {
         ModalWindows modal([&](QWidget* window) {
-            auto* dialog = qobject_cast<TSettingForm*>(window);
+            auto* dialog = qobject_cast<SettingsDialog*>(window);
             if (dialog == nullptr) {
                 window->close();
                 return;
             }
-            profileShown = dialog->ComboBox1->currentText();
-            dialog->Edit3->selectAll();
-            QTest::keyClicks(dialog->Edit3, QString::number(number));
-            dialog->Button1->click();
+            profileShown = Child<QComboBox>(*dialog, "profileBox")->currentText();
+            auto* fileNumber = Child<IntegerEdit>(*dialog, "fileNumberEdit");
+            fileNumber->selectAll();
+            QTest::keyClicks(fileNumber, QString::number(number));
+            Child<QPushButton>(*dialog, "okButton")->click();
         });
-        form.spSkinButton1->click();
+        Child<QPushButton>(main, "settingsButton")->click();
     }
 
     // In the transfer window: tick both videos, "Move >", and once the window's timer has
     // refreshed both lists, close it.
-    static std::unique_ptr<Poller> WorkTransferWindow(TUsbForm& usb, TransferSeen& seen) {
+    static std::unique_ptr<Poller> WorkTransferWindow(PspWindow& psp, TransferSeen& seen) {
         auto refreshed = std::make_shared<bool>(false);
         auto moved = std::make_shared<bool>(false);
-        return std::make_unique<Poller>([&usb, &seen, refreshed, moved] {
-            if (!usb.isVisible())
+        return std::make_unique<Poller>([&psp, &seen, refreshed, moved] {
+            if (!psp.isVisible())
                 return false;
+            const QTreeWidget& outputList = *Child<QTreeWidget>(psp, "outputList");
+            const QTreeWidget& pspList = *Child<QTreeWidget>(psp, "pspList");
             if (!*moved) {
                 seen.opened = true;
-                seen.pspFolder = usb.ComboBox1->currentText();
-                seen.localBefore = Names(*usb.ListView1);
-                seen.pspBefore = Names(*usb.ListView2);
-                Tick(*usb.ListView1, QStringLiteral("M4V500.MP4"));
-                Tick(*usb.ListView1, QStringLiteral("M4V501.MP4"));
-                usb.spSkinButton1->click();
+                seen.pspFolder = Child<QComboBox>(psp, "pspFolderBox")->currentText();
+                seen.localBefore = Names(outputList);
+                seen.pspBefore = Names(pspList);
+                Tick(outputList, QStringLiteral("M4V500.MP4"));
+                Tick(outputList, QStringLiteral("M4V501.MP4"));
+                Child<QPushButton>(psp, "moveToPspButton")->click();
                 *moved = true;
                 // Connected after the window's own refresh, so it runs once that is done.
                 QObject::connect(
-                    usb.Timer1, &QTimer::timeout, &usb, [refreshed] { *refreshed = true; },
-                    Qt::SingleShotConnection);
+                    Child<QTimer>(psp, "refreshTimer"), &QTimer::timeout, &psp,
+                    [refreshed] { *refreshed = true; }, Qt::SingleShotConnection);
                 return false;
             }
             if (!*refreshed)
                 return false;
-            seen.localAfter = Names(*usb.ListView1);
-            seen.pspAfter = Names(*usb.ListView2);
-            usb.close();
+            seen.localAfter = Names(outputList);
+            seen.pspAfter = Names(pspList);
+            psp.close();
             return true;
         });
     }
 
-    // "Convert"; once the list is done, "Copy to PSP" and then "Close".
-    static void ConvertAndCopyToPsp(TForm1& form, ConversionSeen& seen, TransferSeen& transfer) {
-        TOutputForm& output = *form.OutputForm;
-        const auto transferWindow = WorkTransferWindow(*form.UsbForm, transfer);
-        Poller progress([&] {
-            if (!output.isVisible() || !form.Worker || !form.Worker->Finished())
+    // "Convert"; once the list is done and the window says so, "Copy to PSP" and then
+    // "Close".
+    static void ConvertAndCopyToPsp(const AppWindows& windows, ConversionSeen& seen,
+                                    TransferSeen& transfer) {
+        MainWindow& main = *windows.mainWindow;
+        ProgressDialog& progress = *windows.progressDialog;
+        auto* closeButton = Child<QPushButton>(progress, "cancelButton");
+        auto* copyToPsp = Child<QPushButton>(progress, "copyToPspButton");
+        const auto transferWindow = WorkTransferWindow(*windows.pspWindow, transfer);
+        Poller progressWindow([&] {
+            if (!progress.isVisible() || main.isConverting() ||
+                closeButton->text() != QStringLiteral("Close"))
                 return false;
-            seen.offered = {output.SpeedButton2->text(), output.SpeedButton1->isEnabled(),
-                            output.spSkinButton1->isEnabled()};
-            seen.outputFolder = NamesIn(form.Settings().OutputFolder);
-            output.spSkinButton1->click();
-            output.SpeedButton2->click();
+            seen.offered = {closeButton->text(),
+                            Child<QPushButton>(progress, "openFolderButton")->isEnabled(),
+                            copyToPsp->isEnabled()};
+            seen.outputFolder = NamesIn(main.settings().OutputFolder);
+            copyToPsp->click();
+            closeButton->click();
             return true;
         });
-        form.SpeedButton4->click();
+        Child<QToolButton>(main, "convertButton")->click();
     }
 
     static void VerifyPspVideo(const std::string& path, double seconds) {
@@ -248,67 +257,83 @@ private slots:
         PluggedPsp psp;
         QVERIFY(!fs::exists(program.paths.ConfigIni));
         AppWindows windows = StartAppWindows(program.paths);
-        TForm1& form = *windows.Form1;
-        windows.UsbForm->SetDriveSource({psp.drives.MountTable(), psp.drives.SysfsRoot()});
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        EncodingSettings& settings = form.Settings();
+        MainWindow& main = *windows.mainWindow;
+        windows.pspWindow->setDriveSource({psp.drives.MountTable(), psp.drives.SysfsRoot()});
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        EncodingSettings& settings = main.settings();
         const std::string out = program.paths.DefaultOutputFolder;
         QCOMPARE(settings.OutputFolder, out);
         QVERIFY(NamesIn(out).empty());
         // The factory settings are in place and in use.
-        QCOMPARE(program.Saved("Volume"), std::string("100"));
-        QCOMPARE(settings.ProfileIndex, pocketreel::kFactoryProfile);
-        QCOMPARE(settings.FrameRateIndex, pocketreel::kFactoryFrameRate);
-        QCOMPARE(settings.Volume, pocketreel::kFactoryVolume);
-        QVERIFY(form.ComboBox1->currentText().startsWith(QStringLiteral("Normal Quality")));
-        const int firstNumber = settings.NextFileNumber;
+        const struct {
+            const char* key;
+            int value;
+            int inUse;
+        } factory[] = {
+            {"Profiles", 2, settings.ProfileIndex},
+            {"Resolution", 0, settings.ResolutionIndex},
+            {"Framerate", 1, settings.FrameRateIndex},
+            {"Channels", 1, settings.ChannelsIndex},
+            {"VideoQuality", 450, settings.VideoKbps},
+            {"AudioQuality", 48, settings.AudioKbps},
+            {"Volume", 100, settings.Volume},
+            {"PspNumber", 30000, settings.NextFileNumber},
+        };
+        for (const auto& entry : factory) {
+            QCOMPARE(
+                QString::fromLatin1(entry.key) + QLatin1Char('=') + Q(program.Saved(entry.key)),
+                QString::fromLatin1(entry.key) + QLatin1Char('=') + QString::number(entry.value));
+            QCOMPARE(entry.inUse, entry.value);
+        }
+        QVERIFY(Child<QComboBox>(main, "profileBox")
+                    ->currentText()
+                    .startsWith(QStringLiteral("Normal Quality")));
 
         // 2. "Add" both clips through the file dialog.
         QStringList unexpected;
-        AddBothClips(form, Q(clips->Path()), unexpected);
+        AddBothClips(main, Q(clips->Path()), unexpected);
         QCOMPARE(unexpected, QStringList());
         const std::string first = clips->File(kFirstClip.toStdString());
         const std::string second = clips->File(kSecondClip.toStdString());
-        QCOMPARE(
-            pocketreel::test::RowTexts(form.ListView1),
-            (QStringList{
-                pocketreel::test::RowText({first, "00:00:00", "00:00:02",
-                                           out + pocketreel::PspVideoName(firstNumber), ""}),
-                pocketreel::test::RowText({second, "00:00:00", "00:00:04",
-                                           out + pocketreel::PspVideoName(firstNumber + 1), ""})}));
+        QCOMPARE(pocketreel::test::RowTexts(main),
+                 (QStringList{pocketreel::test::RowText(
+                                  {first, "00:00:00", "00:00:02", out + "M4V30000.MP4", ""}),
+                              pocketreel::test::RowText(
+                                  {second, "00:00:00", "00:00:04", out + "M4V30001.MP4", ""})}));
 
         // 3. The second row, trimmed by dragging its begin marker.
-        ClickRow(form, 1);
-        QCOMPARE(form.MovieCtrl1->GetEndTime(), QStringLiteral("00:00:04"));
-        TMovieCtrl* bar = form.MovieCtrl1;
-        const QPoint beginMarker(bar->FirstX() + 8, bar->height() / 2);
+        ClickRow(main, 1);
+        auto* bar = Child<TrimBar>(main, "trimBar");
+        QCOMPARE(bar->endText(), QStringLiteral("00:00:04"));
+        const QPoint beginMarker(bar->beginMarkerX() + 8, bar->height() / 2);
         pocketreel::test::DragWithMouse(bar, beginMarker, beginMarker + QPoint(90, 0));
-        const ConversionJob trimmed = ConversionList::ReadRow(form.ListView1, 1);
+        const ConversionJob trimmed = main.jobs()[1];
         QVERIFY(trimmed.BeginTime != "00:00:00");
         QCOMPARE(Q(trimmed.EndTime), QStringLiteral("00:00:04"));
 
         // 4. "Medium Quality", then the file number 500 in the settings dialog.
-        form.ComboBox1->setCurrentIndex(
-            form.ComboBox1->findText(QStringLiteral("Medium Quality"), Qt::MatchStartsWith));
+        auto* profileBox = Child<QComboBox>(main, "profileBox");
+        profileBox->setCurrentIndex(
+            profileBox->findText(QStringLiteral("Medium Quality"), Qt::MatchStartsWith));
         QCOMPARE(program.Saved("Profiles"), std::string("3"));
         QString profileShown;
-        SetFileNumber(form, kFileNumber, profileShown);
+        SetFileNumber(main, kFileNumber, profileShown);
         QCOMPARE(profileShown, QStringLiteral("Medium Quality"));
-        QCOMPARE(Q(ConversionList::ReadRow(form.ListView1, 0).Output), Q(out + "M4V500.MP4"));
-        QCOMPARE(Q(ConversionList::ReadRow(form.ListView1, 1).Output), Q(out + "M4V501.MP4"));
+        QCOMPARE(Q(main.jobs()[0].Output), Q(out + "M4V500.MP4"));
+        QCOMPARE(Q(main.jobs()[1].Output), Q(out + "M4V501.MP4"));
 
         // 5. and 6. "Convert", "Completed", "Copy to PSP", both videos ticked and moved.
         MessageBoxCloser boxes;
         ConversionSeen conversion;
         TransferSeen transfer;
-        ConvertAndCopyToPsp(form, conversion, transfer);
+        ConvertAndCopyToPsp(windows, conversion, transfer);
 
         QCOMPARE(boxes.Shown().size(), std::size_t{1});
         QCOMPARE(boxes.Shown()[0].title, QStringLiteral("Note"));
         QCOMPARE(boxes.Shown()[0].text, QStringLiteral("Completed"));
-        QCOMPARE(ConversionList::Status(form.ListView1, 0), std::string("Done"));
-        QCOMPARE(ConversionList::Status(form.ListView1, 1), std::string("Done"));
+        QCOMPARE(main.jobs()[0].Status, std::string("Done"));
+        QCOMPARE(main.jobs()[1].Status, std::string("Done"));
         QCOMPARE(conversion.offered.cancelButton, QStringLiteral("Close"));
         QVERIFY(conversion.offered.copyToPsp);
         QCOMPARE(conversion.outputFolder,
@@ -328,12 +353,11 @@ private slots:
         QCOMPARE(transfer.pspAfter, bothVideos);
         QCOMPARE(NamesIn(psp.videoFolder), conversion.outputFolder);
         QVERIFY(NamesIn(out).empty());
-        VerifyPspVideo(psp.videoFolder + "/M4V500.MP4",
-                       SpanSeconds(ConversionList::ReadRow(form.ListView1, 0)));
+        VerifyPspVideo(psp.videoFolder + "/M4V500.MP4", SpanSeconds(main.jobs()[0]));
         VerifyPspVideo(psp.videoFolder + "/M4V501.MP4", SpanSeconds(trimmed));
 
         // 7. Closing the program keeps the profile, the file number and the output folder.
-        form.close();
+        main.close();
         QCOMPARE(program.Saved("Profiles"), std::string("3"));
         QCOMPARE(program.Saved("VideoQuality"), std::string("600"));
         QCOMPARE(program.Saved("AudioQuality"), std::string("64"));

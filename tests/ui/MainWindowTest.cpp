@@ -1,11 +1,12 @@
 #include "support/UiTestSupport.h"
 
 #include "app/AppWindows.h"
-#include "app/CenterHook.h"
-#include "app/ErrorUnit.h"
+#include "app/CodecHelpDialog.h"
+#include "app/ConversionListView.h"
+#include "app/MainWindow.h"
+#include "app/NextWindowCentering.h"
 #include "app/PocketReelApplication.h"
-#include "app/Unit1.h"
-#include "settings/SettingUnit.h"
+#include "settings/SettingsDialog.h"
 
 #include "EncodingSettings.h"
 #include "Folders.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,6 +39,8 @@
 #include <stdexcept>
 #include <string>
 
+using pocketreel::test::Child;
+using pocketreel::test::ListOf;
 using pocketreel::test::MessageBoxText;
 using pocketreel::test::NextModal;
 using pocketreel::test::ProgramFolder;
@@ -45,8 +49,19 @@ using pocketreel::test::WriteFile;
 
 namespace {
 
-void Pick(TForm1& form, int item) {
-    form.ComboBox1->setCurrentIndex(item);
+// Where the codec help sends a Debian user for the decoders.
+const QString kCodecPage = QStringLiteral("https://wiki.debian.org/MultimediaCodecs");
+
+QComboBox* ProfileBox(const MainWindow& window) {
+    return Child<QComboBox>(window, "profileBox");
+}
+
+void Pick(const MainWindow& window, int item) {
+    ProfileBox(window)->setCurrentIndex(item);
+}
+
+QString OutputFolderShown(const MainWindow& window) {
+    return Child<QLineEdit>(window, "outputFolderEdit")->text();
 }
 
 QString Text(QWidget* control) {
@@ -57,10 +72,6 @@ QString Text(QWidget* control) {
     if (auto* box = qobject_cast<QGroupBox*>(control))
         return box->title();
     return {};
-}
-
-QString FromStd(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -82,7 +93,7 @@ class MainWindowTest : public QObject {
 
 private slots:
     void EveryControlSitsAtItsPlaceWithItsText();
-    void ListViewIsASingleSelectionReportWithItsOwnScrollBar();
+    void ConversionListIsASingleSelectionReportWithItsOwnScrollBar();
     void StartsWithoutConfigIni();
     void ValueThatIsNoIntegerIsShownAndReadsAsZero();
     void PickingAPresetCopiesItsThreeValuesAndSavesAtOnce();
@@ -90,19 +101,19 @@ private slots:
     void CustomQualityOpensTheSettingsWhileItReadsSo();
     void BrowseTakesTheChosenFolderAndCloseSavesIt();
     void ExceptionFromAHandlerIsShownAndTheLoopGoesOn();
-    void CenterHookCentresTheNextActivatedWindowOnce();
-    void ErrorFormOffersTheDecodersPage();
+    void NextWindowCenteringCentresTheNextActivatedWindowOnce();
+    void CodecHelpOffersTheDecodersPage();
 };
 
 void MainWindowTest::EveryControlSitsAtItsPlaceWithItsText() {
     ProgramFolder folder;
     const AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
-    QCOMPARE(form.windowTitle(), QStringLiteral("PocketReel"));
-    QCOMPARE(form.minimumSize(), QSize(786, 566));
-    QCOMPARE(form.maximumSize(), QSize(786, 566));
-    QVERIFY(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    const MainWindow& window = *windows.mainWindow;
+    QCOMPARE(window.windowTitle(), QStringLiteral("PocketReel"));
+    QCOMPARE(window.minimumSize(), QSize(786, 566));
+    QCOMPARE(window.maximumSize(), QSize(786, 566));
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
     struct Placed {
         const char* name;
@@ -111,30 +122,30 @@ void MainWindowTest::EveryControlSitsAtItsPlaceWithItsText() {
         const char* text;
     };
     const Placed placed[] = {
-        {"spSkinPanel1", "Form1", {12, 13, 693, 217}, ""},
-        {"spSkinButton3", "Form1", {720, 16, 49, 41}, "Add"},
-        {"spSkinButton4", "Form1", {720, 72, 49, 41}, "Remove"},
-        {"spSkinButton5", "Form1", {720, 128, 49, 41}, "Up"},
-        {"spSkinButton6", "Form1", {720, 184, 49, 41}, "Down"},
-        {"spSkinGroupBox1", "Form1", {12, 240, 385, 265}, "Preview"},
-        {"VideoWindow1", "spSkinGroupBox1", {1, 23, 383, 241}, ""},
-        {"Image1", "VideoWindow1", {0, 0, 381, 245}, ""},
-        {"spSkinButton7", "Form1", {18, 516, 33, 31}, ""},
-        {"spSkinButton8", "Form1", {58, 516, 33, 31}, ""},
-        {"MovieCtrl1", "Form1", {106, 528, 281, 20}, ""},
-        {"spSkinStdLabel1", "Form1", {274, 512, 105, 13}, "00:00:00 / 00:00:00"},
-        {"spSkinGroupBox2", "Form1", {410, 240, 359, 161}, "Output Folder"},
-        {"spSkinStdLabel2", "spSkinGroupBox2", {8, 45, 0, 0}, "Output:"},
-        {"spSkinEdit1", "spSkinGroupBox2", {56, 43, 209, 18}, ""},
-        {"spSkinButton2", "spSkinGroupBox2", {278, 43, 73, 23}, "Browse..."},
-        {"spSkinStdLabel3", "spSkinGroupBox2", {8, 105, 0, 0}, "Profiles:"},
-        {"ComboBox1", "spSkinGroupBox2", {56, 104, 209, 20}, ""},
-        {"spSkinButton1", "spSkinGroupBox2", {278, 104, 73, 23}, "Setting..."},
-        {"spSkinButton9", "Form1", {541, 432, 97, 97}, "Connect PSP"},
-        {"SpeedButton4", "Form1", {669, 432, 97, 97}, "Convert"},
+        {"listPanel", "mainWindow", {12, 13, 693, 217}, ""},
+        {"addButton", "mainWindow", {720, 16, 49, 41}, "Add"},
+        {"removeButton", "mainWindow", {720, 72, 49, 41}, "Remove"},
+        {"upButton", "mainWindow", {720, 128, 49, 41}, "Up"},
+        {"downButton", "mainWindow", {720, 184, 49, 41}, "Down"},
+        {"previewGroup", "mainWindow", {12, 240, 385, 265}, "Preview"},
+        {"videoWindow", "previewGroup", {1, 23, 383, 241}, ""},
+        {"previewPlaceholder", "videoWindow", {0, 0, 381, 245}, ""},
+        {"playButton", "mainWindow", {18, 516, 33, 31}, ""},
+        {"pauseButton", "mainWindow", {58, 516, 33, 31}, ""},
+        {"trimBar", "mainWindow", {106, 528, 281, 20}, ""},
+        {"timeLabel", "mainWindow", {274, 512, 105, 13}, "00:00:00 / 00:00:00"},
+        {"outputGroup", "mainWindow", {410, 240, 359, 161}, "Output Folder"},
+        {"outputLabel", "outputGroup", {8, 45, 0, 0}, "Output:"},
+        {"outputFolderEdit", "outputGroup", {56, 43, 209, 18}, ""},
+        {"browseButton", "outputGroup", {278, 43, 73, 23}, "Browse..."},
+        {"profileLabel", "outputGroup", {8, 105, 0, 0}, "Profiles:"},
+        {"profileBox", "outputGroup", {56, 104, 209, 20}, ""},
+        {"settingsButton", "outputGroup", {278, 104, 73, 23}, "Setting..."},
+        {"connectPspButton", "mainWindow", {541, 432, 97, 97}, "Connect PSP"},
+        {"convertButton", "mainWindow", {669, 432, 97, 97}, "Convert"},
     };
     for (const Placed& control : placed) {
-        auto* widget = form.findChild<QWidget*>(QLatin1String(control.name));
+        auto* widget = window.findChild<QWidget*>(QLatin1String(control.name));
         QVERIFY2(widget != nullptr, control.name);
         QCOMPARE(widget->parentWidget()->objectName(), QLatin1String(control.parent));
         if (control.geometry.isEmpty())
@@ -144,44 +155,55 @@ void MainWindowTest::EveryControlSitsAtItsPlaceWithItsText() {
         QCOMPARE(Text(widget), QLatin1String(control.text));
     }
 
-    for (QToolButton* large : {form.spSkinButton9, form.SpeedButton4}) {
-        QCOMPARE(large->iconSize(), QSize(64, 64));
-        QCOMPARE(large->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        QVERIFY(!large->icon().isNull());
+    for (const char* large : {"connectPspButton", "convertButton"}) {
+        const auto* button = Child<QToolButton>(window, large);
+        QCOMPARE(button->iconSize(), QSize(64, 64));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY(!button->icon().isNull());
     }
-    for (QToolButton* glyph : {form.spSkinButton7, form.spSkinButton8})
-        QVERIFY(!glyph->icon().isNull());
-    QCOMPARE(form.Image1->pixmap().size(), QSize(381, 245));
-    QVERIFY(form.spSkinStdLabel1->alignment().testFlag(Qt::AlignRight));
-    form.spSkinStdLabel1->ensurePolished();
-    QVERIFY(form.spSkinStdLabel1->fontMetrics().horizontalAdvance(form.spSkinStdLabel1->text()) <=
-            form.spSkinStdLabel1->width());
-    QVERIFY(form.spSkinEdit1->isReadOnly());
+    for (const char* glyph : {"playButton", "pauseButton"})
+        QVERIFY(!Child<QToolButton>(window, glyph)->icon().isNull());
+    QCOMPARE(Child<QLabel>(window, "previewPlaceholder")->pixmap().size(), QSize(381, 245));
+    auto* time = Child<QLabel>(window, "timeLabel");
+    QVERIFY(time->alignment().testFlag(Qt::AlignRight));
+    time->ensurePolished();
+    QVERIFY(time->fontMetrics().horizontalAdvance(time->text()) <= time->width());
+    QVERIFY(Child<QLineEdit>(window, "outputFolderEdit")->isReadOnly());
 
-    QVERIFY(!form.ComboBox1->isEditable());
-    QCOMPARE(form.ComboBox1->maxVisibleItems(), 8);
-    QCOMPARE(form.ComboBox1->count(), 7);
+    const QComboBox* profiles = ProfileBox(window);
+    QVERIFY(!profiles->isEditable());
+    QCOMPARE(profiles->maxVisibleItems(), 8);
+    const QStringList captions{
+        QStringLiteral("Low Quality: Video: 150 kbps, Audio: 16 kbps, Mono"),
+        QStringLiteral("Acceptable Quality: Video: 300 kbps, Audio: 32k bps, Mono"),
+        QStringLiteral("Normal Quality: Video: 450 kbps, Audio: 48 kbps, Stereo"),
+        QStringLiteral("Medium Quality: Video: 600 kbps, Audio: 64 kbps, Stereo"),
+        QStringLiteral("High Quality: Video: 800 kbps, Audio: 96 kbps, Stereo"),
+        QStringLiteral("Superb Quality: Video: 1000 kbps, Audio: 128 kbps, Stereo"),
+        QStringLiteral("Custom Quality..."),
+    };
+    QCOMPARE(profiles->count(), 7);
     for (int item = 0; item < 7; ++item)
-        QCOMPARE(form.ComboBox1->itemText(item),
-                 FromStd(pocketreel::kQualityPresets[item].MainItem));
+        QCOMPARE(profiles->itemText(item), captions[item]);
 
-    QCOMPARE(form.Timer1->objectName(), QStringLiteral("Timer1"));
-    QCOMPARE(form.Timer1->interval(), 1000);
-    QVERIFY(!form.Timer1->isActive());
-    const QList<QAction*> menu = form.PopupMenu1->actions();
+    const auto* progressTimer = Child<QTimer>(window, "progressTimer");
+    QCOMPARE(progressTimer->interval(), 1000);
+    QVERIFY(!progressTimer->isActive());
+    const QList<QAction*> menu = Child<QMenu>(window, "listMenu")->actions();
     QCOMPARE(menu.size(), 2);
-    QCOMPARE(menu[0]->objectName(), QStringLiteral("Delete1"));
+    QCOMPARE(menu[0]->objectName(), QStringLiteral("removeAction"));
     QCOMPARE(menu[0]->text(), QStringLiteral("Remove"));
-    QCOMPARE(menu[1]->objectName(), QStringLiteral("Add1"));
+    QCOMPARE(menu[1]->objectName(), QStringLiteral("addAction"));
     QCOMPARE(menu[1]->text(), QStringLiteral("Add"));
 }
 
-void MainWindowTest::ListViewIsASingleSelectionReportWithItsOwnScrollBar() {
+void MainWindowTest::ConversionListIsASingleSelectionReportWithItsOwnScrollBar() {
     ProgramFolder folder;
     const AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
-    QTreeWidget& list = *form.ListView1;
-    QCOMPARE(list.parentWidget(), form.spSkinPanel1);
+    MainWindow& window = *windows.mainWindow;
+    ConversionListView& list = *ListOf(window);
+    auto* panel = Child<QFrame>(window, "listPanel");
+    QCOMPARE(list.parentWidget(), panel);
     const QStringList columns{QStringLiteral("Source"), QStringLiteral("Begin Time"),
                               QStringLiteral("End Time"), QStringLiteral("Output")};
     const int widths[] = {300, 80, 80, 250};
@@ -196,37 +218,37 @@ void MainWindowTest::ListViewIsASingleSelectionReportWithItsOwnScrollBar() {
     QCOMPARE(list.palette().color(QPalette::Inactive, QPalette::Highlight),
              list.palette().color(QPalette::Active, QPalette::Highlight));
 
-    QCOMPARE(list.verticalScrollBar(), form.spSkinScrollBar1);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(!form.spSkinScrollBar1->isVisible());
+    auto* scrollBar = Child<QScrollBar>(window, "listScrollBar");
+    QCOMPARE(list.verticalScrollBar(), scrollBar);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!scrollBar->isVisible());
     for (int row = 0; row < 40; ++row)
         new QTreeWidgetItem(&list, {QStringLiteral("clip%1.avi").arg(row)});
-    QTRY_VERIFY(form.spSkinScrollBar1->isVisible());
-    QCOMPARE(form.spSkinScrollBar1->width(), 19);
-    const QRect bar(form.spSkinScrollBar1->mapTo(form.spSkinPanel1, QPoint(0, 0)),
-                    form.spSkinScrollBar1->size());
-    QVERIFY2(form.spSkinPanel1->width() - 1 - bar.right() <= 2, "at the panel's right edge");
-    form.hide();
+    QTRY_VERIFY(scrollBar->isVisible());
+    QCOMPARE(scrollBar->width(), 19);
+    const QRect bar(scrollBar->mapTo(panel, QPoint(0, 0)), scrollBar->size());
+    QVERIFY2(panel->width() - 1 - bar.right() <= 2, "at the panel's right edge");
+    window.hide();
 }
 
 void MainWindowTest::StartsWithoutConfigIni() {
     ProgramFolder folder;
     const AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
+    MainWindow& window = *windows.mainWindow;
     pocketreel::EncodingSettings zero;
     zero.OutputFolder = folder.dir.File("Corvane-soft/");
-    QCOMPARE(form.Settings(), zero);
+    QCOMPARE(window.settings(), zero);
     QVERIFY(pocketreel::FolderExists(zero.OutputFolder));
-    QCOMPARE(form.spSkinEdit1->text(), QString::fromStdString(zero.OutputFolder));
-    form.show();
-    QCOMPARE(form.ComboBox1->currentIndex(), 0);
-    QCOMPARE(form.Settings().ProfileIndex, 0); // showing the profile applies no preset
-    QCOMPARE(form.Settings().VideoKbps, 0);
-    QCOMPARE(form.SettingForm->windowTitle(), QStringLiteral("Settings"));
-    QVERIFY(!form.SettingForm->isVisible());
-    QVERIFY(!form.ErrorForm->isVisible());
-    form.hide();
+    QCOMPARE(OutputFolderShown(window), QString::fromStdString(zero.OutputFolder));
+    window.show();
+    QCOMPARE(ProfileBox(window)->currentIndex(), 0);
+    QCOMPARE(window.settings().ProfileIndex, 0); // showing the profile applies no preset
+    QCOMPARE(window.settings().VideoKbps, 0);
+    QCOMPARE(windows.settingsDialog->windowTitle(), QStringLiteral("Settings"));
+    QVERIFY(!windows.settingsDialog->isVisible());
+    QVERIFY(!windows.codecHelpDialog->isVisible());
+    window.hide();
 }
 
 void MainWindowTest::ValueThatIsNoIntegerIsShownAndReadsAsZero() {
@@ -237,7 +259,7 @@ void MainWindowTest::ValueThatIsNoIntegerIsShownAndReadsAsZero() {
     const AppWindows windows = CreateAppWindows(folder.Paths());
     QCOMPARE(message.text, QStringLiteral("'45O' is not a valid integer value"));
     QCOMPARE(message.caption, QStringLiteral("PocketReel"));
-    const pocketreel::EncodingSettings& settings = windows.Form1->Settings();
+    const pocketreel::EncodingSettings& settings = windows.mainWindow->settings();
     QCOMPARE(settings.VideoKbps, 0);
     QCOMPARE(settings.ProfileIndex, 3);
     QCOMPARE(settings.AudioKbps, 64);
@@ -249,12 +271,12 @@ void MainWindowTest::PickingAPresetCopiesItsThreeValuesAndSavesAtOnce() {
     folder.WriteConfig("Profiles=0\nResolution=2\nFramerate=1\nChannels=0\nVideoQuality=150\n"
                        "AudioQuality=16\nVolume=120\nPspNumber=7\n");
     const AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
-    form.show();
-    Pick(form, 2);
-    QCOMPARE(form.ComboBox1->currentText(),
+    MainWindow& window = *windows.mainWindow;
+    window.show();
+    Pick(window, 2);
+    QCOMPARE(ProfileBox(window)->currentText(),
              QStringLiteral("Normal Quality: Video: 450 kbps, Audio: 48 kbps, Stereo"));
-    pocketreel::EncodingSettings expected = form.Settings();
+    pocketreel::EncodingSettings expected = window.settings();
     expected.OutputFolder.clear();
     QCOMPARE(expected.ProfileIndex, 2);
     QCOMPARE(expected.VideoKbps, 450);
@@ -264,84 +286,86 @@ void MainWindowTest::PickingAPresetCopiesItsThreeValuesAndSavesAtOnce() {
     QCOMPARE(expected.FrameRateIndex, 1);
     QCOMPARE(expected.Volume, 120);
     QCOMPARE(folder.Saved(), expected); // written without closing the window
-    form.hide();
+    window.hide();
 }
 
 void MainWindowTest::CustomProfileShowsItsSummaryAndKeepsBitratesWhenChosenAgain() {
     ProgramFolder folder;
     folder.WriteConfig("Profiles=6\nVideoQuality=300\nAudioQuality=32\nChannels=0\n");
     const AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
-    form.show();
-    QCOMPARE(form.ComboBox1->currentIndex(), 6);
-    QCOMPARE(form.ComboBox1->itemText(6),
+    MainWindow& window = *windows.mainWindow;
+    window.show();
+    QCOMPARE(ProfileBox(window)->currentIndex(), 6);
+    QCOMPARE(ProfileBox(window)->itemText(6),
              QStringLiteral("Custom Quality: Video: 300 kbps, Audio: 32kbps, Mono"));
 
-    Pick(form, 4);
+    Pick(window, 4);
     QCOMPARE(folder.Saved().ProfileIndex, 4);
     QCOMPARE(folder.Saved().VideoKbps, 800);
     bool dialogShown = false;
-    QObject::connect(form.SettingForm, &QDialog::finished, form.SettingForm,
+    SettingsDialog* settingsDialog = windows.settingsDialog.get();
+    QObject::connect(settingsDialog, &QDialog::finished, settingsDialog,
                      [&dialogShown] { dialogShown = true; });
-    Pick(form, 6);
+    Pick(window, 6);
     QVERIFY(!dialogShown);
     const pocketreel::EncodingSettings saved = folder.Saved();
     QCOMPARE(saved.ProfileIndex, 6);
     QCOMPARE(saved.VideoKbps, 800);
     QCOMPARE(saved.AudioKbps, 96);
     QCOMPARE(saved.ChannelsIndex, 1);
-    form.hide();
+    window.hide();
 }
 
 void MainWindowTest::CustomQualityOpensTheSettingsWhileItReadsSo() {
     ProgramFolder folder;
     folder.WriteConfig("Profiles=1\nVideoQuality=300\nAudioQuality=32\n");
     const AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
-    form.show();
-    NextModal dialog([](QWidget* window) { qobject_cast<QDialog*>(window)->reject(); });
-    Pick(form, 6);
-    QCOMPARE(dialog.Seen(), form.SettingForm);
-    QCOMPARE(form.Settings().ProfileIndex, 6);
-    QCOMPARE(form.Settings().VideoKbps, 300);
+    MainWindow& window = *windows.mainWindow;
+    window.show();
+    NextModal dialog([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    Pick(window, 6);
+    QCOMPARE(dialog.Seen(), windows.settingsDialog.get());
+    QCOMPARE(window.settings().ProfileIndex, 6);
+    QCOMPARE(window.settings().VideoKbps, 300);
     QCOMPARE(folder.Saved().ProfileIndex, 6);
-    form.hide();
+    window.hide();
 }
 
 void MainWindowTest::BrowseTakesTheChosenFolderAndCloseSavesIt() {
     ProgramFolder folder;
     TempDir chosen;
     const AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
-    const std::string before = form.Settings().OutputFolder;
-    form.show();
+    MainWindow& window = *windows.mainWindow;
+    const std::string before = window.settings().OutputFolder;
+    window.show();
+    auto* browse = Child<QPushButton>(window, "browseButton");
 
     QString title;
     QString start;
-    NextModal cancel([&](QWidget* window) {
-        auto* dialog = qobject_cast<QFileDialog*>(window);
+    NextModal cancel([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog != nullptr);
         title = dialog->windowTitle();
         start = dialog->directory().absolutePath() + QLatin1Char('/');
         dialog->reject();
     });
-    form.spSkinButton2Click();
+    browse->click();
     QCOMPARE(title, QStringLiteral("Please choose directory"));
     QCOMPARE(start, QString::fromStdString(before));
-    QCOMPARE(form.Settings().OutputFolder, before);
+    QCOMPARE(window.settings().OutputFolder, before);
 
-    NextModal choose([&](QWidget* window) {
-        auto* dialog = qobject_cast<QFileDialog*>(window);
+    NextModal choose([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog != nullptr);
         dialog->setDirectory(QString::fromStdString(chosen.Path()));
         static_cast<QDialog*>(dialog)->accept();
     });
-    form.spSkinButton2Click();
-    QCOMPARE(form.Settings().OutputFolder, chosen.Path() + "/");
-    QCOMPARE(form.spSkinEdit1->text(), QString::fromStdString(chosen.Path() + "/"));
+    browse->click();
+    QCOMPARE(window.settings().OutputFolder, chosen.Path() + "/");
+    QCOMPARE(OutputFolderShown(window), QString::fromStdString(chosen.Path() + "/"));
     QCOMPARE(folder.SavedOutput(), std::string()); // only closing writes Output
 
-    form.close();
+    window.close();
     QCOMPARE(folder.SavedOutput(), chosen.Path() + "/");
 }
 
@@ -368,7 +392,7 @@ void MainWindowTest::ExceptionFromAHandlerIsShownAndTheLoopGoesOn() {
     }
 }
 
-void MainWindowTest::CenterHookCentresTheNextActivatedWindowOnce() {
+void MainWindowTest::NextWindowCenteringCentresTheNextActivatedWindowOnce() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QWidget first;
     first.resize(301, 201);
@@ -377,11 +401,11 @@ void MainWindowTest::CenterHookCentresTheNextActivatedWindowOnce() {
     second.resize(100, 100);
     second.move(0, 0);
 
-    CenterHook::Install();
-    QVERIFY(CenterHook::Installed());
+    NextWindowCentering::install();
+    QVERIFY(NextWindowCentering::isInstalled());
     first.show();
     QVERIFY(QTest::qWaitForWindowActive(&first));
-    QTRY_VERIFY(!CenterHook::Installed());
+    QTRY_VERIFY(!NextWindowCentering::isInstalled());
     const QSize frame = first.frameGeometry().size();
     QCOMPARE(first.pos(), QPoint(screen.left() + (screen.width() - frame.width()) / 2,
                                  screen.top() + (screen.height() - frame.height()) / 2));
@@ -391,29 +415,32 @@ void MainWindowTest::CenterHookCentresTheNextActivatedWindowOnce() {
     QCOMPARE(second.pos(), QPoint(0, 0));
 }
 
-void MainWindowTest::ErrorFormOffersTheDecodersPage() {
-    TErrorForm form;
-    QCOMPARE(form.windowTitle(), QStringLiteral("Error"));
-    QCOMPARE(form.minimumSize(), QSize(351, 155));
-    QCOMPARE(form.maximumSize(), QSize(351, 155));
-    QVERIFY(!form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    QCOMPARE(form.spSkinStdLabel1->text(), QStringLiteral("Can not open this video file."));
-    QCOMPARE(form.spSkinStdLabel2->text(),
+void MainWindowTest::CodecHelpOffersTheDecodersPage() {
+    CodecHelpDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Error"));
+    QCOMPARE(dialog.minimumSize(), QSize(351, 155));
+    QCOMPARE(dialog.maximumSize(), QSize(351, 155));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(Child<QLabel>(dialog, "messageLabel")->text(),
+             QStringLiteral("Can not open this video file."));
+    QCOMPARE(Child<QLabel>(dialog, "adviceLabel")->text(),
              QStringLiteral("Please download and install  the Pelmorin Codec Pack:"));
-    QCOMPARE(form.spSkinLinkLabel1->text(), TErrorForm::CodecPackAddress());
-    QVERIFY(form.spSkinLinkLabel1->font().underline());
-    QCOMPARE(form.spSkinLinkLabel1->cursor().shape(), Qt::PointingHandCursor);
+    const auto* link = Child<QLabel>(dialog, "linkLabel");
+    QCOMPARE(link->text(), kCodecPage);
+    QVERIFY(link->font().underline());
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
 
     QList<QUrl> opened;
     UrlRecorder recorder(opened);
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
 
-    NextModal download([&form](QWidget*) { form.spSkinButton1->click(); });
-    QCOMPARE(form.exec(), int(QDialog::Accepted));
-    QCOMPARE(opened, QList<QUrl>{QUrl(TErrorForm::CodecPackAddress())});
+    NextModal download(
+        [&dialog](QWidget*) { Child<QPushButton>(dialog, "downloadButton")->click(); });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(opened, QList<QUrl>{QUrl(kCodecPage)});
 
-    NextModal close([&form](QWidget*) { form.spSkinButton2->click(); });
-    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    NextModal close([&dialog](QWidget*) { Child<QPushButton>(dialog, "closeButton")->click(); });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QCOMPARE(opened.size(), 1);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }

@@ -1,10 +1,10 @@
 #include "support/UiTestSupport.h"
 
-#include "app/ConversionList.h"
-#include "app/Unit1.h"
+#include "app/ConversionListView.h"
+#include "app/MainWindow.h"
 
 #include "platform/qt/FilterGraph.h"
-#include "preview/MovieCtrl.h"
+#include "preview/TrimBar.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -19,8 +19,11 @@
 
 using pocketreel::GraphState;
 using pocketreel::kUnitsPerSecond;
+using pocketreel::test::Child;
 using pocketreel::test::ClickRow;
+using pocketreel::test::ListOf;
 using pocketreel::test::ModalWindows;
+using pocketreel::test::PreviewControls;
 using pocketreel::test::RowTexts;
 using pocketreel::test::ShownWindows;
 using pocketreel::test::TempDir;
@@ -34,8 +37,8 @@ QString Q(const std::string& text) {
 }
 
 // Takes the play head by its middle, moves it a little to the right and lets it go.
-void DragPlayHead(TMovieCtrl* bar) {
-    const QPoint from(bar->PlayX() + 4, 10);
+void DragPlayHead(TrimBar* bar) {
+    const QPoint from(bar->playHeadX() + 4, 10);
     pocketreel::test::DragWithMouse(bar, from, from + QPoint(1, 0));
 }
 
@@ -62,106 +65,111 @@ private slots:
     void aClickLoadsTheRowPausedAtItsBeginAndADragRewritesItsSpan() {
         ShownWindows shown(kSettings);
         QVERIFY(shown.exposed);
-        TForm1& form = shown.Form();
-        QTreeWidget* list = form.ListView1;
-        form.AddFiles({Q(tenMinutes)});
-        ConversionList::SetBeginTime(list, 0, "00:00:11");
-        const QStringList rows = RowTexts(list);
+        MainWindow& window = shown.Main();
+        ConversionListView* list = ListOf(window);
+        const PreviewControls preview(window);
+        window.addFiles({Q(tenMinutes)});
+        list->setSpan(0, "00:00:11", list->job(0).EndTime);
+        const QStringList rows = RowTexts(window);
 
-        ClickRow(form, 0);
-        QCOMPARE(form.FilterGraph1->GetState(), GraphState::gsPaused);
-        QVERIFY(std::llabs(form.FilterGraph1->GetCurrentPosition() - 11 * kUnitsPerSecond) <=
+        ClickRow(window, 0);
+        QCOMPARE(preview.graph->GetState(), GraphState::gsPaused);
+        QVERIFY(std::llabs(preview.graph->GetCurrentPosition() - 11 * kUnitsPerSecond) <=
                 kUnitsPerSecond);
-        QCOMPARE(form.MovieCtrl1->FirstX(), 4);
-        QCOMPARE(form.spSkinStdLabel1->text(), QStringLiteral("00:00:11 / 00:10:00"));
-        QCOMPARE(RowTexts(list), rows);
+        QCOMPARE(preview.trimBar->beginMarkerX(), 4);
+        QCOMPARE(preview.timeLabel->text(), QStringLiteral("00:00:11 / 00:10:00"));
+        QCOMPARE(RowTexts(window), rows);
 
         // The pixel grid gives 2.5 s a pixel: the begin marker at 4 px reads 10 s.
-        DragPlayHead(form.MovieCtrl1);
-        const pocketreel::ConversionJob row = ConversionList::ReadRow(list, 0);
+        DragPlayHead(preview.trimBar);
+        const pocketreel::ConversionJob row = list->job(0);
         QCOMPARE(Q(row.BeginTime), QStringLiteral("00:00:10"));
         QCOMPARE(Q(row.EndTime), QStringLiteral("00:10:00"));
-        QCOMPARE(form.FilterGraph1->GetState(), GraphState::gsPaused);
+        QCOMPARE(preview.graph->GetState(), GraphState::gsPaused);
     }
 
     void thePlayButtonRestartsTheSpanOnceItHasPlayedToItsEnd() {
         ShownWindows shown(kSettings);
         QVERIFY(shown.exposed);
-        TForm1& form = shown.Form();
-        form.AddFiles({Q(fourSeconds)});
-        ConversionList::SetEndTime(form.ListView1, 0, "00:00:02");
-        ClickRow(form, 0);
+        MainWindow& window = shown.Main();
+        ConversionListView* list = ListOf(window);
+        const PreviewControls preview(window);
+        window.addFiles({Q(fourSeconds)});
+        list->setSpan(0, list->job(0).BeginTime, "00:00:02");
+        ClickRow(window, 0);
 
-        form.spSkinButton7->click();
-        QCOMPARE(form.FilterGraph1->GetState(), GraphState::gsPlaying);
-        QTRY_COMPARE_WITH_TIMEOUT(form.MovieCtrl1->GetTickCount(), QStringLiteral("00:00:02"),
+        preview.playButton->click();
+        QCOMPARE(preview.graph->GetState(), GraphState::gsPlaying);
+        QTRY_COMPARE_WITH_TIMEOUT(preview.trimBar->positionText(), QStringLiteral("00:00:02"),
                                   10000);
-        QCOMPARE(form.MovieCtrl1->GetEndTime(), QStringLiteral("00:00:02"));
+        QCOMPARE(preview.trimBar->endText(), QStringLiteral("00:00:02"));
 
-        form.spSkinButton7->click();
+        preview.playButton->click();
         // Back on the begin marker, running again.
-        QCOMPARE(form.spSkinStdLabel1->text(), QStringLiteral("00:00:00 / 00:00:04"));
-        QCOMPARE(form.MovieCtrl1->PlayX(), form.MovieCtrl1->FirstX() + 16);
-        QCOMPARE(form.FilterGraph1->GetState(), GraphState::gsPlaying);
+        QCOMPARE(preview.timeLabel->text(), QStringLiteral("00:00:00 / 00:00:04"));
+        QCOMPARE(preview.trimBar->playHeadX(), preview.trimBar->beginMarkerX() + 16);
+        QCOMPARE(preview.graph->GetState(), GraphState::gsPlaying);
 
-        form.spSkinButton8->click();
-        QCOMPARE(form.FilterGraph1->GetState(), GraphState::gsPaused);
+        preview.pauseButton->click();
+        QCOMPARE(preview.graph->GetState(), GraphState::gsPaused);
     }
 
     void aRowWhoseFileIsGoneShowsTheErrorAndTheProgramGoesOn() {
         ShownWindows shown(kSettings);
         QVERIFY(shown.exposed);
-        TForm1& form = shown.Form();
+        MainWindow& window = shown.Main();
+        const PreviewControls preview(window);
         const std::string gone = clips->File("gone.avi");
         std::filesystem::copy_file(fourSeconds, gone);
-        form.AddFiles({Q(gone), Q(fourSeconds)});
+        window.addFiles({Q(gone), Q(fourSeconds)});
         std::filesystem::remove(gone);
-        const QString label = form.spSkinStdLabel1->text();
-        const int endX = form.MovieCtrl1->EndX();
+        const QString label = preview.timeLabel->text();
+        const int endX = preview.trimBar->endMarkerX();
 
         QString shownText;
         {
-            ModalWindows modal([&](QWidget* window) {
-                auto* box = qobject_cast<QMessageBox*>(window);
+            ModalWindows modal([&](QWidget* shownWindow) {
+                auto* box = qobject_cast<QMessageBox*>(shownWindow);
                 QVERIFY(box != nullptr);
                 shownText = box->text();
                 box->accept();
             });
-            ClickRow(form, 0);
+            ClickRow(window, 0);
             QCOMPARE(modal.Count(), 1);
         }
         QVERIFY2(shownText.contains(Q(gone)), qPrintable(shownText));
-        QVERIFY(form.FilterGraph1->Active());
-        QCOMPARE(form.FilterGraph1->GetState(), GraphState::gsUninitialized);
-        QVERIFY(form.Image1->isHidden());
-        QCOMPARE(form.spSkinStdLabel1->text(), label);
-        QCOMPARE(form.MovieCtrl1->EndX(), endX);
+        QVERIFY(preview.graph->Active());
+        QCOMPARE(preview.graph->GetState(), GraphState::gsUninitialized);
+        QVERIFY(preview.placeholder->isHidden());
+        QCOMPARE(preview.timeLabel->text(), label);
+        QCOMPARE(preview.trimBar->endMarkerX(), endX);
 
-        ClickRow(form, 1);
-        QCOMPARE(form.FilterGraph1->GetState(), GraphState::gsPaused);
-        QCOMPARE(form.spSkinStdLabel1->text(), QStringLiteral("00:00:00 / 00:00:04"));
+        ClickRow(window, 1);
+        QCOMPARE(preview.graph->GetState(), GraphState::gsPaused);
+        QCOMPARE(preview.timeLabel->text(), QStringLiteral("00:00:00 / 00:00:04"));
     }
 
     void anEmptyPreviewIgnoresThePlayButtonAndDrags() {
         ShownWindows shown(kSettings);
         QVERIFY(shown.exposed);
-        TForm1& form = shown.Form();
-        QTreeWidget* list = form.ListView1;
-        form.AddFiles({Q(fourSeconds), Q(tenMinutes)});
-        form.spSkinButton4->click();
+        MainWindow& window = shown.Main();
+        ConversionListView* list = ListOf(window);
+        const PreviewControls preview(window);
+        window.addFiles({Q(fourSeconds), Q(tenMinutes)});
+        Child<QToolButton>(window, "removeButton")->click();
 
         // After "Remove" a row can still be chosen with the keyboard, without a load.
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
-        QCOMPARE(ConversionList::SelectedRow(list), 0);
-        const QStringList rows = RowTexts(list);
+        QCOMPARE(list->selectedRow(), 0);
+        const QStringList rows = RowTexts(window);
 
-        form.spSkinButton7->click();
-        form.spSkinButton8->click();
-        DragPlayHead(form.MovieCtrl1);
-        QCOMPARE(form.FilterGraph1->GetState(), GraphState::gsUninitialized);
-        QCOMPARE(RowTexts(list), rows);
-        QVERIFY(!form.Image1->isHidden());
+        preview.playButton->click();
+        preview.pauseButton->click();
+        DragPlayHead(preview.trimBar);
+        QCOMPARE(preview.graph->GetState(), GraphState::gsUninitialized);
+        QCOMPARE(RowTexts(window), rows);
+        QVERIFY(!preview.placeholder->isHidden());
     }
 };
 

@@ -1,5 +1,6 @@
+#include "psp/PspWindow.h"
 #include "psp/ConnectPsp.h"
-#include "psp/UsbUnit.h"
+#include "support/UiTestSupport.h"
 
 #include "FakeDrives.h"
 #include "ShellTransfer.h"
@@ -25,6 +26,7 @@
 using namespace pocketreel;
 namespace fs = std::filesystem;
 
+using pocketreel::test::Child;
 using pocketreel::test::NamesIn;
 using pocketreel::test::ReadAll;
 
@@ -37,15 +39,17 @@ struct Transfer {
 };
 
 // The real window, with each transfer it hands over remembered on its way through.
-class RecordingUsbForm : public TUsbForm {
+class RecordingPspWindow : public PspWindow {
 public:
-    using TUsbForm::TUsbForm;
-    bool ShellTransfer(const std::vector<std::string>& sources, const std::string& destination,
+    using PspWindow::PspWindow;
+    std::vector<Transfer> transfers;
+
+protected:
+    bool transferFiles(const std::vector<std::string>& sources, const std::string& destination,
                        TransferKind kind) override {
         transfers.push_back({sources, destination, kind});
-        return TUsbForm::ShellTransfer(sources, destination, kind);
+        return PspWindow::transferFiles(sources, destination, kind);
     }
-    std::vector<Transfer> transfers;
 };
 
 void SetModified(const std::string& path, std::int64_t seconds) {
@@ -123,7 +127,7 @@ struct Scene {
     std::string pspVideos = psp + "/MP_ROOT/100MNV01";
     EncodingSettings settings;
     int browsed = 0;
-    RecordingUsbForm form{settings, [this] { ++browsed; }};
+    RecordingPspWindow window{settings, [this] { ++browsed; }};
 
     Scene() {
         for (const std::string& folder :
@@ -133,7 +137,7 @@ struct Scene {
         drives.Mount(fixedDisk, false);
         drives.Mount(stick, true, false);
         settings.OutputFolder = local;
-        form.SetDriveSource({drives.MountTable(), drives.SysfsRoot()});
+        window.setDriveSource({drives.MountTable(), drives.SysfsRoot()});
     }
     void Local(const std::string& name, const std::string& content = "video") {
         test::WriteFile(local + name, content);
@@ -141,57 +145,68 @@ struct Scene {
     void OnPsp(const std::string& name, const std::string& content = "video") {
         test::WriteFile(pspVideos + "/" + name, content);
     }
+
+    QTreeWidget& OutputList() const { return *Child<QTreeWidget>(window, "outputList"); }
+    QTreeWidget& PspList() const { return *Child<QTreeWidget>(window, "pspList"); }
+    QComboBox& PspFolderBox() const { return *Child<QComboBox>(window, "pspFolderBox"); }
+    QTimer& RefreshTimer() const { return *Child<QTimer>(window, "refreshTimer"); }
+    void Press(const char* button) const { Child<QPushButton>(window, button)->click(); }
+    // The window's timer ticks once.
+    void Refresh() const { test::FireTimer(RefreshTimer()); }
 };
 
 } // namespace
 
-class UsbFormTest : public QObject {
+class PspWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
     void controlsStandWhereTheWindowPlacesThem() {
         EncodingSettings settings;
-        TUsbForm form(settings, {});
-        QCOMPARE(form.windowTitle(), QStringLiteral("UsbForm"));
-        QCOMPARE(form.size(), QSize(792, 321));
+        PspWindow window(settings, {});
+        QCOMPARE(window.windowTitle(), QStringLiteral("UsbForm"));
+        QCOMPARE(window.size(), QSize(792, 321));
         const struct {
             const char* name;
             const char* text;
             QRect place;
         } controls[] = {
-            {"spSkinStdLabel1", "Video Folder:", {8, 21, 62, 13}},
-            {"spSkinEdit1", "", {80, 19, 201, 18}},
-            {"spSkinButton6", "Browse", {290, 19, 63, 23}},
-            {"spSkinButton7", "Detect PSP Connection", {375, 18, 122, 23}},
-            {"spSkinStdLabel3", "PSP Video Folder:", {512, 21, 86, 13}},
-            {"ComboBox1", "", {608, 19, 169, 20}},
-            {"spSkinPanel1", "", {14, 56, 343, 241}},
-            {"spSkinPanel2", "", {437, 56, 343, 241}},
-            {"spSkinButton1", "Move >", {368, 56, 57, 25}},
-            {"spSkinButton2", "Copy >", {368, 88, 57, 25}},
-            {"spSkinButton3", "< Move", {368, 136, 57, 25}},
-            {"spSkinButton4", "< Copy", {368, 168, 57, 25}},
+            {"outputFolderLabel", "Video Folder:", {8, 21, 62, 13}},
+            {"outputFolderEdit", "", {80, 19, 201, 18}},
+            {"browseButton", "Browse", {290, 19, 63, 23}},
+            {"detectButton", "Detect PSP Connection", {375, 18, 122, 23}},
+            {"pspFolderLabel", "PSP Video Folder:", {512, 21, 86, 13}},
+            {"pspFolderBox", "", {608, 19, 169, 20}},
+            {"outputListPanel", "", {14, 56, 343, 241}},
+            {"pspListPanel", "", {437, 56, 343, 241}},
+            {"moveToPspButton", "Move >", {368, 56, 57, 25}},
+            {"copyToPspButton", "Copy >", {368, 88, 57, 25}},
+            {"moveFromPspButton", "< Move", {368, 136, 57, 25}},
+            {"copyFromPspButton", "< Copy", {368, 168, 57, 25}},
         };
         for (const auto& control : controls) {
-            auto* widget = form.findChild<QWidget*>(QString::fromLatin1(control.name));
-            QVERIFY2(widget, control.name);
+            auto* widget = Child<QWidget>(window, control.name);
             QCOMPARE(widget->geometry(), control.place);
             if (auto* button = qobject_cast<QPushButton*>(widget))
                 QCOMPARE(button->text(), QString::fromLatin1(control.text));
             if (auto* label = qobject_cast<QLabel*>(widget))
                 QCOMPARE(label->text(), QString::fromLatin1(control.text));
         }
-        QVERIFY(form.spSkinEdit1->isReadOnly());
-        QVERIFY(!form.ComboBox1->isEditable());
-        QVERIFY(!form.Timer1->isActive());
-        QCOMPARE(form.Timer1->interval(), 1000);
-        for (QTreeWidget* view : {form.ListView1, form.ListView2}) {
-            QCOMPARE(view->parentWidget()->objectName(), view == form.ListView1
-                                                             ? QStringLiteral("spSkinPanel1")
-                                                             : QStringLiteral("spSkinPanel2"));
-            QCOMPARE(view->verticalScrollBar()->objectName(),
-                     view == form.ListView1 ? QStringLiteral("spSkinScrollBar1")
-                                            : QStringLiteral("spSkinScrollBar2"));
+        QVERIFY(Child<QLineEdit>(window, "outputFolderEdit")->isReadOnly());
+        QVERIFY(!Child<QComboBox>(window, "pspFolderBox")->isEditable());
+        const QTimer& refreshTimer = *Child<QTimer>(window, "refreshTimer");
+        QVERIFY(!refreshTimer.isActive());
+        QCOMPARE(refreshTimer.interval(), 1000);
+        const struct {
+            const char* list;
+            const char* panel;
+            const char* scrollBar;
+        } lists[] = {{"outputList", "outputListPanel", "outputListScrollBar"},
+                     {"pspList", "pspListPanel", "pspListScrollBar"}};
+        for (const auto& list : lists) {
+            const QTreeWidget* view = Child<QTreeWidget>(window, list.list);
+            QCOMPARE(view->parentWidget()->objectName(), QString::fromLatin1(list.panel));
+            QCOMPARE(view->verticalScrollBar()->objectName(), QString::fromLatin1(list.scrollBar));
             QCOMPARE(view->headerItem()->text(0), QStringLiteral("Name"));
             QCOMPARE(view->headerItem()->text(1), QStringLiteral("Size"));
             QCOMPARE(view->headerItem()->text(2), QStringLiteral("Modified"));
@@ -205,21 +220,22 @@ private slots:
         Scene scene;
         scene.Local("M4V1.MP4");
         scene.OnPsp("M4V7.MP4", std::string(1536, 'x'));
-        QVERIFY(scene.form.DetectPsp());
-        QCOMPARE(scene.form.ComboBox1->count(), 2);
-        QCOMPARE(scene.form.ComboBox1->itemText(0), QString::fromStdString(scene.pspVideos));
-        QCOMPARE(scene.form.ComboBox1->itemText(1),
+        QVERIFY(scene.window.detectPsp());
+        QCOMPARE(scene.PspFolderBox().count(), 2);
+        QCOMPARE(scene.PspFolderBox().itemText(0), QString::fromStdString(scene.pspVideos));
+        QCOMPARE(scene.PspFolderBox().itemText(1),
                  QString::fromStdString(scene.stick + "/MP_ROOT/100MNV01"));
-        QCOMPARE(scene.form.ComboBox1->currentIndex(), 0);
-        QCOMPARE(scene.form.spSkinEdit1->text(), QString::fromStdString(scene.local));
-        QCOMPARE(Names(*scene.form.ListView1), QStringList{QStringLiteral("M4V1.MP4")});
-        QCOMPARE(Names(*scene.form.ListView2), QStringList{QStringLiteral("M4V7.MP4")});
-        QCOMPARE(Column(*scene.form.ListView2, 1), QStringList{QStringLiteral("1.50 KB")});
+        QCOMPARE(scene.PspFolderBox().currentIndex(), 0);
+        QCOMPARE(Child<QLineEdit>(scene.window, "outputFolderEdit")->text(),
+                 QString::fromStdString(scene.local));
+        QCOMPARE(Names(scene.OutputList()), QStringList{QStringLiteral("M4V1.MP4")});
+        QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V7.MP4")});
+        QCOMPARE(Column(scene.PspList(), 1), QStringList{QStringLiteral("1.50 KB")});
 
         // Choosing the stick is undone by the next refresh.
-        scene.form.ComboBox1->setCurrentIndex(1);
-        scene.form.Timer1Timer();
-        QCOMPARE(scene.form.ComboBox1->currentIndex(), 0);
+        scene.PspFolderBox().setCurrentIndex(1);
+        scene.Refresh();
+        QCOMPARE(scene.PspFolderBox().currentIndex(), 0);
     }
 
     void withoutARemovableDriveConnectShowsTheNoteAndTheWindowStaysClosed() {
@@ -227,32 +243,32 @@ private slots:
         scene.drives.Unmount(scene.psp);
         scene.drives.Unmount(scene.stick);
         DialogAnswerer note("pspNotFoundNote", QMessageBox::Ok);
-        ConnectPsp(scene.form, nullptr);
+        ConnectPsp(scene.window, nullptr);
         QCOMPARE(note.seen, 1);
         QCOMPARE(note.title, QStringLiteral("Note"));
         QCOMPARE(note.text, QStringLiteral("Please confirm you have connected PSP successfully."));
         QCOMPARE(note.icon, QMessageBox::Warning);
-        QVERIFY(!scene.form.isVisible());
+        QVERIFY(!scene.window.isVisible());
 
         DialogAnswerer again("pspNotFoundNote", QMessageBox::Ok);
-        scene.form.spSkinButton7->click();
+        scene.Press("detectButton");
         QCOMPARE(again.seen, 1);
     }
 
     void connectOpensTheWindowWhichRefreshesEverySecondUntilClosed() {
         Scene scene;
         bool shownWithTimer = false;
-        QTimer::singleShot(50, &scene.form, [&] {
-            shownWithTimer = scene.form.isVisible() && scene.form.Timer1->isActive();
+        QTimer::singleShot(50, &scene.window, [&] {
+            shownWithTimer = scene.window.isVisible() && scene.RefreshTimer().isActive();
             scene.Local("M4V2.MP4");
         });
-        QTimer::singleShot(1500, &scene.form, [&] { scene.form.close(); });
-        ConnectPsp(scene.form, nullptr);
+        QTimer::singleShot(1500, &scene.window, [&] { scene.window.close(); });
+        ConnectPsp(scene.window, nullptr);
         QVERIFY(shownWithTimer);
-        QVERIFY(!scene.form.isVisible());
-        QVERIFY(!scene.form.Timer1->isActive());
+        QVERIFY(!scene.window.isVisible());
+        QVERIFY(!scene.RefreshTimer().isActive());
         // Listed by a timer run while shown, and kept after closing.
-        QCOMPARE(Names(*scene.form.ListView1), QStringList{QStringLiteral("M4V2.MP4")});
+        QCOMPARE(Names(scene.OutputList()), QStringList{QStringLiteral("M4V2.MP4")});
     }
 
     void listsOnlyVisibleMp4FilesAndAnEmptyOrMissingFolderGivesNoRows() {
@@ -262,13 +278,13 @@ private slots:
         scene.Local("M4V1.THM");
         fs::create_directory(scene.local + "FOLDER.MP4");
         ::mkfifo((scene.local + "pipe.MP4").c_str(), 0600);
-        QVERIFY(scene.form.DetectPsp());
-        QCOMPARE(Names(*scene.form.ListView1), QStringList{QStringLiteral("clip.mp4")});
-        QVERIFY(Names(*scene.form.ListView2).isEmpty());
+        QVERIFY(scene.window.detectPsp());
+        QCOMPARE(Names(scene.OutputList()), QStringList{QStringLiteral("clip.mp4")});
+        QVERIFY(Names(scene.PspList()).isEmpty());
 
         scene.settings.OutputFolder = scene.places.File("missing") + "/";
-        QVERIFY(scene.form.DetectPsp());
-        QVERIFY(Names(*scene.form.ListView1).isEmpty());
+        QVERIFY(scene.window.detectPsp());
+        QVERIFY(Names(scene.OutputList()).isEmpty());
     }
 
     void modifiedShowsEvenSecondsAndOnlyTheDateAtMidnight() {
@@ -279,9 +295,9 @@ private slots:
         scene.Local("B.MP4");
         SetModified(scene.local + "A.MP4", afternoon.toSecsSinceEpoch());
         SetModified(scene.local + "B.MP4", midnight.toSecsSinceEpoch());
-        QVERIFY(scene.form.DetectPsp());
+        QVERIFY(scene.window.detectPsp());
         const QLocale locale = QLocale::system();
-        const QStringList modified = Column(*scene.form.ListView1, 2);
+        const QStringList modified = Column(scene.OutputList(), 2);
         QVERIFY2(modified[0].startsWith(locale.toString(afternoon.date(), QLocale::ShortFormat) +
                                         QLatin1Char(' ')),
                  qPrintable(modified[0]));
@@ -297,33 +313,33 @@ private slots:
             scene.Local(name);
             SetModified(scene.local + name, 1700000000);
         }
-        QVERIFY(scene.form.DetectPsp());
-        Tick(*scene.form.ListView1, QStringLiteral("M4V2.MP4"));
+        QVERIFY(scene.window.detectPsp());
+        Tick(scene.OutputList(), QStringLiteral("M4V2.MP4"));
         scene.Local("M4V0.MP4");
-        scene.form.Timer1Timer();
-        QCOMPARE(Names(*scene.form.ListView1),
+        scene.Refresh();
+        QCOMPARE(Names(scene.OutputList()),
                  (QStringList{QStringLiteral("M4V0.MP4"), QStringLiteral("M4V1.MP4"),
                               QStringLiteral("M4V2.MP4"), QStringLiteral("M4V3.MP4")}));
-        QCOMPARE(Ticked(*scene.form.ListView1), QStringList{QStringLiteral("M4V2.MP4")});
+        QCOMPARE(Ticked(scene.OutputList()), QStringList{QStringLiteral("M4V2.MP4")});
 
         fs::remove(scene.local + "M4V2.MP4");
-        scene.form.Timer1Timer();
-        QVERIFY(Ticked(*scene.form.ListView1).isEmpty());
+        scene.Refresh();
+        QVERIFY(Ticked(scene.OutputList()).isEmpty());
     }
 
     void theSelectedRowStaysByPositionWhileItExists() {
         Scene scene;
         for (const char* name : {"A.MP4", "B.MP4", "C.MP4", "D.MP4"})
             scene.Local(name);
-        QVERIFY(scene.form.DetectPsp());
-        QTreeWidget& view = *scene.form.ListView1;
+        QVERIFY(scene.window.detectPsp());
+        QTreeWidget& view = scene.OutputList();
         view.topLevelItem(3)->setSelected(true);
-        scene.form.Timer1Timer();
+        scene.Refresh();
         QCOMPARE(view.selectedItems().size(), 1);
         QCOMPARE(view.indexOfTopLevelItem(view.selectedItems().front()), 3);
         fs::remove(scene.local + "C.MP4");
         fs::remove(scene.local + "D.MP4");
-        scene.form.Timer1Timer();
+        scene.Refresh();
         QCOMPARE(view.topLevelItemCount(), 2);
         QVERIFY(view.selectedItems().isEmpty());
     }
@@ -332,15 +348,15 @@ private slots:
         Scene scene;
         scene.Local("M4V1.MP4", "video one");
         scene.Local("M4V1.THM", "thumb one");
-        QVERIFY(scene.form.DetectPsp());
-        Tick(*scene.form.ListView1, QStringLiteral("M4V1.MP4"));
-        scene.form.spSkinButton1->click();
+        QVERIFY(scene.window.detectPsp());
+        Tick(scene.OutputList(), QStringLiteral("M4V1.MP4"));
+        scene.Press("moveToPspButton");
         QCOMPARE(NamesIn(scene.pspVideos), (std::set<std::string>{"M4V1.MP4", "M4V1.THM"}));
         QCOMPARE(ReadAll(scene.pspVideos + "/M4V1.THM"), std::string("thumb one"));
         QVERIFY(NamesIn(scene.local).empty());
-        scene.form.Timer1Timer();
-        QVERIFY(Names(*scene.form.ListView1).isEmpty());
-        QCOMPARE(Names(*scene.form.ListView2), QStringList{QStringLiteral("M4V1.MP4")});
+        scene.Refresh();
+        QVERIFY(Names(scene.OutputList()).isEmpty());
+        QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V1.MP4")});
     }
 
     void copyKeepsTheSourceRowAndAMissingThumbnailIsNoError() {
@@ -348,23 +364,23 @@ private slots:
         scene.Local("M4V1.MP4", "one");
         scene.Local("M4V1.THM", "thumb");
         scene.OnPsp("M4V9.MP4", "nine"); // no thumbnail
-        QVERIFY(scene.form.DetectPsp());
-        Tick(*scene.form.ListView1, QStringLiteral("M4V1.MP4"));
-        Tick(*scene.form.ListView2, QStringLiteral("M4V9.MP4"));
-        scene.form.spSkinButton2->click();
-        scene.form.spSkinButton4->click();
+        QVERIFY(scene.window.detectPsp());
+        Tick(scene.OutputList(), QStringLiteral("M4V1.MP4"));
+        Tick(scene.PspList(), QStringLiteral("M4V9.MP4"));
+        scene.Press("copyToPspButton");
+        scene.Press("copyFromPspButton");
         QCOMPARE(NamesIn(scene.local), (std::set<std::string>{"M4V1.MP4", "M4V1.THM", "M4V9.MP4"}));
         QCOMPARE(NamesIn(scene.pspVideos),
                  (std::set<std::string>{"M4V1.MP4", "M4V1.THM", "M4V9.MP4"}));
-        QCOMPARE(scene.form.transfers.size(), std::size_t(2));
-        QCOMPARE(scene.form.transfers[1].sources,
+        QCOMPARE(scene.window.transfers.size(), std::size_t(2));
+        QCOMPARE(scene.window.transfers[1].sources,
                  std::vector<std::string>{scene.pspVideos + "/M4V9.MP4"});
-        QCOMPARE(scene.form.transfers[1].destination, scene.local);
-        QVERIFY(scene.form.transfers[1].kind == TransferKind::Copy);
-        scene.form.Timer1Timer();
-        QCOMPARE(Names(*scene.form.ListView1),
+        QCOMPARE(scene.window.transfers[1].destination, scene.local);
+        QVERIFY(scene.window.transfers[1].kind == TransferKind::Copy);
+        scene.Refresh();
+        QCOMPARE(Names(scene.OutputList()),
                  (QStringList{QStringLiteral("M4V1.MP4"), QStringLiteral("M4V9.MP4")}));
-        QCOMPARE(Ticked(*scene.form.ListView1), QStringList{QStringLiteral("M4V1.MP4")});
+        QCOMPARE(Ticked(scene.OutputList()), QStringList{QStringLiteral("M4V1.MP4")});
     }
 
     void threeTickedRowsTravelInOneOperationInRowOrder() {
@@ -374,16 +390,16 @@ private slots:
             if (std::string(name) != "M4V2")
                 scene.OnPsp(std::string(name) + ".THM");
         }
-        QVERIFY(scene.form.DetectPsp());
+        QVERIFY(scene.window.detectPsp());
         for (const char* name : {"M4V4.MP4", "M4V1.MP4", "M4V2.MP4"})
-            Tick(*scene.form.ListView2, QString::fromLatin1(name));
-        scene.form.spSkinButton3->click();
-        QCOMPARE(scene.form.transfers.size(), std::size_t(1));
+            Tick(scene.PspList(), QString::fromLatin1(name));
+        scene.Press("moveFromPspButton");
+        QCOMPARE(scene.window.transfers.size(), std::size_t(1));
         const std::string from = scene.pspVideos + "/";
-        QCOMPARE(scene.form.transfers[0].sources,
+        QCOMPARE(scene.window.transfers[0].sources,
                  (std::vector<std::string>{from + "M4V1.MP4", from + "M4V1.THM", from + "M4V2.MP4",
                                            from + "M4V4.MP4", from + "M4V4.THM"}));
-        QVERIFY(scene.form.transfers[0].kind == TransferKind::Move);
+        QVERIFY(scene.window.transfers[0].kind == TransferKind::Move);
         QCOMPARE(NamesIn(scene.pspVideos), (std::set<std::string>{"M4V3.MP4", "M4V3.THM"}));
         QCOMPARE(NamesIn(scene.local).size(), std::size_t(5));
     }
@@ -392,18 +408,18 @@ private slots:
         Scene scene;
         scene.Local("M4V1.MP4", "new");
         scene.OnPsp("M4V1.MP4", "old");
-        QVERIFY(scene.form.DetectPsp());
-        Tick(*scene.form.ListView1, QStringLiteral("M4V1.MP4"));
+        QVERIFY(scene.window.detectPsp());
+        Tick(scene.OutputList(), QStringLiteral("M4V1.MP4"));
         {
             DialogAnswerer question(kReplaceQuestionName, QMessageBox::No);
-            scene.form.spSkinButton2->click();
+            scene.Press("copyToPspButton");
             QCOMPARE(question.seen, 1);
             QVERIFY(question.text.contains(QStringLiteral("M4V1.MP4")));
             QCOMPARE(ReadAll(scene.pspVideos + "/M4V1.MP4"), std::string("old"));
         }
         {
             DialogAnswerer question(kReplaceQuestionName, QMessageBox::Yes);
-            scene.form.spSkinButton1->click();
+            scene.Press("moveToPspButton");
             QCOMPARE(question.seen, 1);
         }
         QCOMPARE(ReadAll(scene.pspVideos + "/M4V1.MP4"), std::string("new"));
@@ -414,11 +430,11 @@ private slots:
     void anErrorIsShownInADialogAndNothingIsLost() {
         Scene scene;
         scene.Local("M4V1.MP4", "one");
-        QVERIFY(scene.form.DetectPsp());
-        Tick(*scene.form.ListView1, QStringLiteral("M4V1.MP4"));
+        QVERIFY(scene.window.detectPsp());
+        Tick(scene.OutputList(), QStringLiteral("M4V1.MP4"));
         fs::remove_all(scene.pspVideos); // the PSP lost its folder
         DialogAnswerer error(kTransferErrorName, QMessageBox::Ok);
-        scene.form.spSkinButton1->click();
+        scene.Press("moveToPspButton");
         QCOMPARE(error.seen, 1);
         QCOMPARE(error.icon, QMessageBox::Critical);
         QCOMPARE(ReadAll(scene.local + "M4V1.MP4"), std::string("one"));
@@ -428,30 +444,31 @@ private slots:
         Scene scene;
         scene.Local("M4V1.MP4");
         scene.OnPsp("M4V2.MP4");
-        QVERIFY(scene.form.DetectPsp());
-        Tick(*scene.form.ListView1, QStringLiteral("M4V1.MP4"));
-        Tick(*scene.form.ListView2, QStringLiteral("M4V2.MP4"));
+        QVERIFY(scene.window.detectPsp());
+        Tick(scene.OutputList(), QStringLiteral("M4V1.MP4"));
+        Tick(scene.PspList(), QStringLiteral("M4V2.MP4"));
         scene.drives.Unmount(scene.psp);
         scene.drives.Unmount(scene.stick);
-        scene.form.Timer1Timer();
-        QCOMPARE(scene.form.ComboBox1->currentIndex(), -1);
-        QCOMPARE(Names(*scene.form.ListView2), QStringList{QStringLiteral("M4V2.MP4")});
-        for (QPushButton* button : {scene.form.spSkinButton1, scene.form.spSkinButton2,
-                                    scene.form.spSkinButton3, scene.form.spSkinButton4})
-            button->click();
-        QVERIFY(scene.form.transfers.empty());
+        scene.Refresh();
+        QCOMPARE(scene.PspFolderBox().currentIndex(), -1);
+        QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V2.MP4")});
+        for (const char* button :
+             {"moveToPspButton", "copyToPspButton", "moveFromPspButton", "copyFromPspButton"})
+            scene.Press(button);
+        QVERIFY(scene.window.transfers.empty());
         QCOMPARE(NamesIn(scene.local), std::set<std::string>{"M4V1.MP4"});
     }
 
     void browseRunsTheMainWindowsCommandAndShowsTheFolder() {
         EncodingSettings settings;
         settings.OutputFolder = "/old/";
-        TUsbForm form(settings, [&] { settings.OutputFolder = "/chosen/folder"; });
-        form.spSkinButton6->click();
+        PspWindow window(settings, [&] { settings.OutputFolder = "/chosen/folder"; });
+        Child<QPushButton>(window, "browseButton")->click();
         QCOMPARE(settings.OutputFolder, std::string("/chosen/folder/"));
-        QCOMPARE(form.spSkinEdit1->text(), QStringLiteral("/chosen/folder/"));
+        QCOMPARE(Child<QLineEdit>(window, "outputFolderEdit")->text(),
+                 QStringLiteral("/chosen/folder/"));
     }
 };
 
-QTEST_MAIN(UsbFormTest)
-#include "UsbFormTest.moc"
+QTEST_MAIN(PspWindowTest)
+#include "PspWindowTest.moc"

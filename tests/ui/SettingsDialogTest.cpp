@@ -1,10 +1,10 @@
 #include "support/UiTestSupport.h"
 
 #include "app/AppWindows.h"
-#include "app/ConversionList.h"
-#include "app/Unit1.h"
+#include "app/ConversionListView.h"
+#include "app/MainWindow.h"
 #include "settings/IntegerEdit.h"
-#include "settings/SettingUnit.h"
+#include "settings/SettingsDialog.h"
 
 #include "FileText.h"
 
@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QTreeWidget>
 
 using namespace pocketreel;
+using pocketreel::test::Child;
 using pocketreel::test::MessageBoxText;
 using pocketreel::test::NextModal;
 using pocketreel::test::ProgramFolder;
@@ -26,19 +26,38 @@ const char* kNormalQualityConfig =
     "Profiles=2\nResolution=1\nFramerate=0\nChannels=1\n"
     "VideoQuality=450\nAudioQuality=48\nVolume=80\nPspNumber=30000\n";
 
+// The profile box's last item, "Custom Quality" or the custom profile's summary.
+constexpr int kCustomItem = 6;
+
 // Opens the dialog with "Setting..." and runs act on it while it is shown modally; act ends
 // by pressing one of its buttons.
-void WithSettingsDialog(TForm1& form, const std::function<void(TSettingForm&)>& act) {
+void WithSettingsDialog(MainWindow& main, const std::function<void(SettingsDialog&)>& act) {
     NextModal handler([&act](QWidget* window) {
-        auto* dialog = qobject_cast<TSettingForm*>(window);
+        auto* dialog = qobject_cast<SettingsDialog*>(window);
         QVERIFY(dialog != nullptr);
         act(*dialog);
         // A failed check returns early; the dialog must not keep the test waiting.
         if (dialog->isVisible())
             dialog->reject();
     });
-    form.spSkinButton1Click();
+    Child<QPushButton>(main, "settingsButton")->click();
     QVERIFY(handler.Seen() != nullptr);
+}
+
+QComboBox* Box(const SettingsDialog& dialog, const char* name) {
+    return Child<QComboBox>(dialog, name);
+}
+
+IntegerEdit* Field(const SettingsDialog& dialog, const char* name) {
+    return Child<IntegerEdit>(dialog, name);
+}
+
+QPushButton* Button(const SettingsDialog& dialog, const char* name) {
+    return Child<QPushButton>(dialog, name);
+}
+
+QString VolumeText(const SettingsDialog& dialog) {
+    return Child<QLabel>(dialog, "volumeLabel")->text();
 }
 
 void Type(IntegerEdit* edit, const QString& text) {
@@ -46,21 +65,21 @@ void Type(IntegerEdit* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-void AddRows(QTreeWidget* list, const std::vector<std::string>& outputs) {
+void AddRows(const MainWindow& main, const std::vector<std::string>& outputs) {
     for (const std::string& output : outputs)
-        ConversionList::AppendRow(list, {"/v/clip.avi", "00:00:00", "00:00:05", output, ""});
+        test::ListOf(main)->appendJob({"/v/clip.avi", "00:00:00", "00:00:05", output, ""});
 }
 
-std::vector<std::string> Outputs(QTreeWidget* list) {
+std::vector<std::string> Outputs(const MainWindow& main) {
     std::vector<std::string> outputs;
-    for (int row = 0; row < ConversionList::RowCount(list); ++row)
-        outputs.push_back(ConversionList::ReadRow(list, row).Output);
+    for (const ConversionJob& job : main.jobs())
+        outputs.push_back(job.Output);
     return outputs;
 }
 
 } // namespace
 
-class SettingFormTest : public QObject {
+class SettingsDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -74,184 +93,184 @@ private slots:
     void FieldThatIsNoNumberKeepsTheDialogOpenAndChangesNothing();
 };
 
-void SettingFormTest::ControlsShowTheStoredSettings() {
+void SettingsDialogTest::ControlsShowTheStoredSettings() {
     ProgramFolder folder;
     folder.WriteConfig(kNormalQualityConfig);
     AppWindows windows = CreateAppWindows(folder.Paths());
-    TSettingForm& dialog = *windows.SettingForm;
+    SettingsDialog& dialog = *windows.settingsDialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
     QCOMPARE(dialog.size(), QSize(333, 419));
-    QVERIFY(dialog.Button1->isDefault());
-    QCOMPARE(dialog.findChild<QFrame*>(QStringLiteral("Bevel1"))->geometry(),
-             QRect(8, 360, 313, 2));
-    QCOMPARE(dialog.Edit3->geometry(), QRect(136, 312, 121, 20));
+    QVERIFY(Button(dialog, "okButton")->isDefault());
+    QCOMPARE(Child<QFrame>(dialog, "buttonSeparator")->geometry(), QRect(8, 360, 313, 2));
+    QCOMPARE(Field(dialog, "fileNumberEdit")->geometry(), QRect(136, 312, 121, 20));
 
-    WithSettingsDialog(*windows.Form1, [](TSettingForm& shown) {
-        QCOMPARE(shown.ComboBox1->currentText(), QStringLiteral("Normal Quality"));
-        QCOMPARE(shown.ComboBox2->currentText(), QStringLiteral("368 X 208"));
-        QCOMPARE(shown.ComboBox3->currentText(), QStringLiteral("14.985"));
-        QCOMPARE(shown.ComboBox4->currentText(), QStringLiteral("2 Channels, Stereo"));
-        QCOMPARE(shown.Edit1->text(), QStringLiteral("450"));
-        QCOMPARE(shown.Edit2->text(), QStringLiteral("48"));
-        QCOMPARE(shown.TrackBar1->value(), 80);
-        QCOMPARE(shown.Label7->text(), QStringLiteral("Volume: 80%"));
-        QCOMPARE(shown.Edit3->text(), QStringLiteral("30000"));
-        shown.Button2->click();
+    WithSettingsDialog(*windows.mainWindow, [](SettingsDialog& shown) {
+        QCOMPARE(Box(shown, "profileBox")->currentText(), QStringLiteral("Normal Quality"));
+        QCOMPARE(Box(shown, "resolutionBox")->currentText(), QStringLiteral("368 X 208"));
+        QCOMPARE(Box(shown, "frameRateBox")->currentText(), QStringLiteral("14.985"));
+        QCOMPARE(Box(shown, "channelsBox")->currentText(), QStringLiteral("2 Channels, Stereo"));
+        QCOMPARE(Field(shown, "videoBitrateEdit")->text(), QStringLiteral("450"));
+        QCOMPARE(Field(shown, "audioBitrateEdit")->text(), QStringLiteral("48"));
+        QCOMPARE(Child<QSlider>(shown, "volumeSlider")->value(), 80);
+        QCOMPARE(VolumeText(shown), QStringLiteral("Volume: 80%"));
+        QCOMPARE(Field(shown, "fileNumberEdit")->text(), QStringLiteral("30000"));
+        Button(shown, "cancelButton")->click();
     });
 }
 
-void SettingFormTest::FileNumberRenumbersEveryRowInListOrder() {
+void SettingsDialogTest::FileNumberRenumbersEveryRowInListOrder() {
     ProgramFolder folder;
     folder.WriteConfig(kNormalQualityConfig);
     AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
-    const std::string out = form.Settings().OutputFolder;
+    MainWindow& main = *windows.mainWindow;
+    const std::string out = main.settings().OutputFolder;
     // Names out of list order, as "Up" leaves them.
-    AddRows(form.ListView1, {out + "M4V30001.MP4", out + "M4V30000.MP4", out + "M4V30002.MP4"});
+    AddRows(main, {out + "M4V30001.MP4", out + "M4V30000.MP4", out + "M4V30002.MP4"});
 
-    WithSettingsDialog(form, [](TSettingForm& dialog) {
-        Type(dialog.Edit3, QStringLiteral("100"));
-        dialog.Button1->click();
+    WithSettingsDialog(main, [](SettingsDialog& dialog) {
+        Type(Field(dialog, "fileNumberEdit"), QStringLiteral("100"));
+        Button(dialog, "okButton")->click();
     });
 
-    QCOMPARE(
-        Outputs(form.ListView1),
-        (std::vector<std::string>{out + "M4V100.MP4", out + "M4V101.MP4", out + "M4V102.MP4"}));
-    QCOMPARE(form.Settings().NextFileNumber, 103);
-    QCOMPARE(form.Settings().FileNumberBase, 100);
+    QCOMPARE(Outputs(main), (std::vector<std::string>{out + "M4V100.MP4", out + "M4V101.MP4",
+                                                      out + "M4V102.MP4"}));
+    QCOMPARE(main.settings().NextFileNumber, 103);
+    QCOMPARE(main.settings().FileNumberBase, 100);
     QCOMPARE(folder.Saved().NextFileNumber, 103);
     QCOMPARE(folder.Saved().VideoKbps, 450);
 }
 
-void SettingFormTest::PresetFillsItsValuesAndAnEditMakesItCustom() {
+void SettingsDialogTest::PresetFillsItsValuesAndAnEditMakesItCustom() {
     ProgramFolder folder;
     folder.WriteConfig(kNormalQualityConfig);
     AppWindows windows = CreateAppWindows(folder.Paths());
-    WithSettingsDialog(*windows.Form1, [](TSettingForm& dialog) {
-        dialog.ComboBox1->setCurrentIndex(4);
-        QCOMPARE(dialog.Edit1->text(), QStringLiteral("800"));
-        QCOMPARE(dialog.Edit2->text(), QStringLiteral("96"));
-        QCOMPARE(dialog.ComboBox4->currentText(), QStringLiteral("2 Channels, Stereo"));
-        QCOMPARE(dialog.ComboBox1->currentText(), QStringLiteral("High Quality"));
-        Type(dialog.Edit1, QStringLiteral("801"));
-        QCOMPARE(dialog.ComboBox1->currentText(), QStringLiteral("Custom Quality"));
-        QCOMPARE(dialog.Edit1->text(), QStringLiteral("801"));
-        dialog.Button2->click();
+    WithSettingsDialog(*windows.mainWindow, [](SettingsDialog& dialog) {
+        Box(dialog, "profileBox")->setCurrentIndex(4);
+        QCOMPARE(Field(dialog, "videoBitrateEdit")->text(), QStringLiteral("800"));
+        QCOMPARE(Field(dialog, "audioBitrateEdit")->text(), QStringLiteral("96"));
+        QCOMPARE(Box(dialog, "channelsBox")->currentText(), QStringLiteral("2 Channels, Stereo"));
+        QCOMPARE(Box(dialog, "profileBox")->currentText(), QStringLiteral("High Quality"));
+        Type(Field(dialog, "videoBitrateEdit"), QStringLiteral("801"));
+        QCOMPARE(Box(dialog, "profileBox")->currentText(), QStringLiteral("Custom Quality"));
+        QCOMPARE(Field(dialog, "videoBitrateEdit")->text(), QStringLiteral("801"));
+        Button(dialog, "cancelButton")->click();
     });
     // The dialog edits its own controls only until "OK".
-    QCOMPARE(windows.Form1->Settings().VideoKbps, 450);
-    QCOMPARE(windows.Form1->Settings().ProfileIndex, 2);
+    QCOMPARE(windows.mainWindow->settings().VideoKbps, 450);
+    QCOMPARE(windows.mainWindow->settings().ProfileIndex, 2);
 }
 
-void SettingFormTest::DefaultShowsFactoryValuesAndMovesTheFileNumberEvenOnCancel() {
+void SettingsDialogTest::DefaultShowsFactoryValuesAndMovesTheFileNumberEvenOnCancel() {
     ProgramFolder folder;
     folder.WriteConfig("Profiles=5\nResolution=2\nFramerate=0\nChannels=0\nVideoQuality=1000\n"
                        "AudioQuality=128\nVolume=30\nPspNumber=40\n");
     AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
-    AddRows(form.ListView1, {"a", "b"});
-    form.Settings().NextFileNumber = 77;
-    const EncodingSettings before = form.Settings();
+    MainWindow& main = *windows.mainWindow;
+    AddRows(main, {"a", "b"});
+    main.settings().NextFileNumber = 77;
+    const EncodingSettings before = main.settings();
 
-    WithSettingsDialog(form, [](TSettingForm& dialog) {
-        Type(dialog.Edit3, QStringLiteral("999"));
-        dialog.Button3->click();
-        QCOMPARE(dialog.ComboBox1->currentText(), QStringLiteral("Normal Quality"));
-        QCOMPARE(dialog.Edit1->text(), QStringLiteral("450"));
-        QCOMPARE(dialog.Edit2->text(), QStringLiteral("48"));
-        QCOMPARE(dialog.ComboBox4->currentText(), QStringLiteral("2 Channels, Stereo"));
-        QCOMPARE(dialog.ComboBox2->currentText(), QStringLiteral("320 X 240"));
-        QCOMPARE(dialog.ComboBox3->currentText(), QStringLiteral("29.97"));
-        QCOMPARE(dialog.Label7->text(), QStringLiteral("Volume: 100%"));
-        QCOMPARE(dialog.Edit3->text(), QStringLiteral("40"));
-        dialog.Button2->click();
+    WithSettingsDialog(main, [](SettingsDialog& dialog) {
+        Type(Field(dialog, "fileNumberEdit"), QStringLiteral("999"));
+        Button(dialog, "defaultButton")->click();
+        QCOMPARE(Box(dialog, "profileBox")->currentText(), QStringLiteral("Normal Quality"));
+        QCOMPARE(Field(dialog, "videoBitrateEdit")->text(), QStringLiteral("450"));
+        QCOMPARE(Field(dialog, "audioBitrateEdit")->text(), QStringLiteral("48"));
+        QCOMPARE(Box(dialog, "channelsBox")->currentText(), QStringLiteral("2 Channels, Stereo"));
+        QCOMPARE(Box(dialog, "resolutionBox")->currentText(), QStringLiteral("320 X 240"));
+        QCOMPARE(Box(dialog, "frameRateBox")->currentText(), QStringLiteral("29.97"));
+        QCOMPARE(VolumeText(dialog), QStringLiteral("Volume: 100%"));
+        QCOMPARE(Field(dialog, "fileNumberEdit")->text(), QStringLiteral("40"));
+        Button(dialog, "cancelButton")->click();
     });
 
     EncodingSettings expected = before;
     expected.NextFileNumber = 40 + 2;
-    QCOMPARE(form.Settings(), expected);
+    QCOMPARE(main.settings(), expected);
 }
 
-void SettingFormTest::CustomProfileShowsItsSummaryInTheMainWindow() {
+void SettingsDialogTest::CustomProfileShowsItsSummaryInTheMainWindow() {
     ProgramFolder folder;
     folder.WriteConfig(kNormalQualityConfig);
     AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
-    QSignalSpy profileChanges(form.ComboBox1, &QComboBox::currentIndexChanged);
-    WithSettingsDialog(form, [](TSettingForm& dialog) {
-        dialog.ComboBox1->setCurrentIndex(kCustomProfile);
-        Type(dialog.Edit1, QStringLiteral("300"));
-        Type(dialog.Edit2, QStringLiteral("32"));
-        dialog.ComboBox4->setCurrentIndex(0);
-        dialog.Button1->click();
+    MainWindow& main = *windows.mainWindow;
+    QComboBox* profileBox = Child<QComboBox>(main, "profileBox");
+    QSignalSpy profileChanges(profileBox, &QComboBox::currentIndexChanged);
+    WithSettingsDialog(main, [](SettingsDialog& dialog) {
+        Box(dialog, "profileBox")->setCurrentIndex(kCustomItem);
+        Type(Field(dialog, "videoBitrateEdit"), QStringLiteral("300"));
+        Type(Field(dialog, "audioBitrateEdit"), QStringLiteral("32"));
+        Box(dialog, "channelsBox")->setCurrentIndex(0);
+        Button(dialog, "okButton")->click();
     });
-    QCOMPARE(form.ComboBox1->currentIndex(), kCustomProfile);
-    QCOMPARE(form.ComboBox1->itemText(kCustomProfile),
+    QCOMPARE(profileBox->currentIndex(), kCustomItem);
+    QCOMPARE(profileBox->itemText(kCustomItem),
              QStringLiteral("Custom Quality: Video: 300 kbps, Audio: 32kbps, Mono"));
     const EncodingSettings saved = folder.Saved();
-    QCOMPARE(saved.ProfileIndex, kCustomProfile);
+    QCOMPARE(saved.ProfileIndex, 6);
     QCOMPARE(saved.VideoKbps, 300);
     QCOMPARE(saved.AudioKbps, 32);
     QCOMPARE(saved.ChannelsIndex, 0);
     // Choosing the summary item afterwards keeps the confirmed values and opens nothing.
-    form.ComboBox1->setCurrentIndex(3);
-    form.ComboBox1->setCurrentIndex(kCustomProfile);
-    QCOMPARE(form.Settings().VideoKbps, 600);
+    profileBox->setCurrentIndex(3);
+    profileBox->setCurrentIndex(kCustomItem);
+    QCOMPARE(main.settings().VideoKbps, 600);
 }
 
-void SettingFormTest::WithoutConfigIniTheFirstShowingTurnsCustom() {
+void SettingsDialogTest::WithoutConfigIniTheFirstShowingTurnsCustom() {
     ProgramFolder folder;
     AppWindows windows = CreateAppWindows(folder.Paths());
-    WithSettingsDialog(*windows.Form1, [](TSettingForm& dialog) {
-        QCOMPARE(dialog.ComboBox1->currentText(), QStringLiteral("Custom Quality"));
-        QCOMPARE(dialog.Edit1->text(), QStringLiteral("0"));
-        QCOMPARE(dialog.Edit2->text(), QStringLiteral("0"));
-        QCOMPARE(dialog.Label7->text(), QStringLiteral("Volume:"));
-        dialog.Button2->click();
+    WithSettingsDialog(*windows.mainWindow, [](SettingsDialog& dialog) {
+        QCOMPARE(Box(dialog, "profileBox")->currentText(), QStringLiteral("Custom Quality"));
+        QCOMPARE(Field(dialog, "videoBitrateEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(Field(dialog, "audioBitrateEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(VolumeText(dialog), QStringLiteral("Volume:"));
+        Button(dialog, "cancelButton")->click();
     });
 }
 
-void SettingFormTest::SliderAtItsEndStoresTwoHundred() {
+void SettingsDialogTest::SliderAtItsEndStoresTwoHundred() {
     ProgramFolder folder;
     folder.WriteConfig(kNormalQualityConfig);
     AppWindows windows = CreateAppWindows(folder.Paths());
-    WithSettingsDialog(*windows.Form1, [](TSettingForm& dialog) {
-        dialog.TrackBar1->setFocus();
-        QTest::keyClick(dialog.TrackBar1, Qt::Key_End);
-        QCOMPARE(dialog.Label7->text(), QStringLiteral("Volume: 200%"));
-        dialog.Button1->click();
+    WithSettingsDialog(*windows.mainWindow, [](SettingsDialog& dialog) {
+        auto* slider = Child<QSlider>(dialog, "volumeSlider");
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_End);
+        QCOMPARE(VolumeText(dialog), QStringLiteral("Volume: 200%"));
+        Button(dialog, "okButton")->click();
     });
-    QCOMPARE(windows.Form1->Settings().Volume, 200);
+    QCOMPARE(windows.mainWindow->settings().Volume, 200);
     QCOMPARE(folder.Saved().Volume, 200);
 }
 
-void SettingFormTest::FieldThatIsNoNumberKeepsTheDialogOpenAndChangesNothing() {
+void SettingsDialogTest::FieldThatIsNoNumberKeepsTheDialogOpenAndChangesNothing() {
     ProgramFolder folder;
     folder.WriteConfig(kNormalQualityConfig);
     AppWindows windows = CreateAppWindows(folder.Paths());
-    TForm1& form = *windows.Form1;
-    AddRows(form.ListView1, {"/out/M4V5.MP4"});
-    const EncodingSettings before = form.Settings();
+    MainWindow& main = *windows.mainWindow;
+    AddRows(main, {"/out/M4V5.MP4"});
+    const EncodingSettings before = main.settings();
     const std::string configBefore = *ReadWholeFile(folder.dir.File("Config.ini"));
 
-    WithSettingsDialog(form, [](TSettingForm& dialog) {
-        dialog.ComboBox2->setCurrentIndex(2);
-        Type(dialog.Edit1, QStringLiteral("700"));
-        dialog.Edit2->clear();
-        Type(dialog.Edit3, QStringLiteral("1"));
+    WithSettingsDialog(main, [](SettingsDialog& dialog) {
+        Box(dialog, "resolutionBox")->setCurrentIndex(2);
+        Type(Field(dialog, "videoBitrateEdit"), QStringLiteral("700"));
+        Field(dialog, "audioBitrateEdit")->clear();
+        Type(Field(dialog, "fileNumberEdit"), QStringLiteral("1"));
         MessageBoxText message;
-        dialog.Button1->click();
+        Button(dialog, "okButton")->click();
         QTRY_VERIFY(!message.text.isEmpty());
         QCOMPARE(message.text, QStringLiteral("'' is not a valid integer value"));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(dialog.Edit2));
-        dialog.Button2->click();
+        QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(Field(dialog, "audioBitrateEdit")));
+        Button(dialog, "cancelButton")->click();
     });
 
-    QCOMPARE(form.Settings(), before);
-    QCOMPARE(ConversionList::ReadRow(form.ListView1, 0).Output, std::string("/out/M4V5.MP4"));
+    QCOMPARE(main.settings(), before);
+    QCOMPARE(main.jobs()[0].Output, std::string("/out/M4V5.MP4"));
     QCOMPARE(*ReadWholeFile(folder.dir.File("Config.ini")), configBefore);
 }
 
-POCKETREEL_UI_TEST_MAIN(SettingFormTest)
-#include "SettingFormTest.moc"
+POCKETREEL_UI_TEST_MAIN(SettingsDialogTest)
+#include "SettingsDialogTest.moc"

@@ -2,7 +2,7 @@
 #include "support/UiTestSupport.h"
 
 #include "core/Errors.h"
-#include "preview/MovieCtrl.h"
+#include "preview/TrimBar.h"
 #include "preview/TrimBarPictures.h"
 
 #include <QCoreApplication>
@@ -29,50 +29,50 @@ constexpr int kMarkerGap = 9;
 
 // Takes a release straight into the control, so an error it passes on does not unwind
 // through Qt's own event delivery, whose frames run no cleanups for exceptions.
-class ReleasableMovieCtrl : public TMovieCtrl {
+class ReleasableTrimBar : public TrimBar {
 public:
-    using TMovieCtrl::mouseReleaseEvent;
-    using TMovieCtrl::TMovieCtrl;
+    using TrimBar::mouseReleaseEvent;
+    using TrimBar::TrimBar;
 };
 
 } // namespace
 
-class MovieCtrlTest : public QObject {
+class TrimBarTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<QWidget> host;
-    ReleasableMovieCtrl* ctrl = nullptr;
+    ReleasableTrimBar* bar = nullptr;
     RecordingGraph graph;
 
-    void Press(int x) { QTest::mousePress(ctrl, Qt::LeftButton, {}, QPoint(x, kPointerY)); }
-    void Release(int x) { QTest::mouseRelease(ctrl, Qt::LeftButton, {}, QPoint(x, kPointerY)); }
+    void Press(int x) { QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(x, kPointerY)); }
+    void Release(int x) { QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(x, kPointerY)); }
     // A move with the left button held; QTest::mouseMove carries no buttons.
     void DragTo(int x) {
         const QPointF local(x, kPointerY);
-        QMouseEvent move(QEvent::MouseMove, local, ctrl->mapToGlobal(local), Qt::NoButton,
+        QMouseEvent move(QEvent::MouseMove, local, bar->mapToGlobal(local), Qt::NoButton,
                          Qt::LeftButton, {});
-        QCoreApplication::sendEvent(ctrl, &move);
+        QCoreApplication::sendEvent(bar, &move);
     }
     void Drag(int from, int to) {
         Press(from);
         DragTo(to);
         Release(to);
     }
-    void ExpectPositions(int firstX, int endX, int playX) {
-        QCOMPARE(ctrl->FirstX(), firstX);
-        QCOMPARE(ctrl->EndX(), endX);
-        QCOMPARE(ctrl->PlayX(), playX);
+    void ExpectPositions(int beginX, int endX, int playX) {
+        QCOMPARE(bar->beginMarkerX(), beginX);
+        QCOMPARE(bar->endMarkerX(), endX);
+        QCOMPARE(bar->playHeadX(), playX);
     }
     // Signals go into the graph's call list, so one list shows the order of everything.
     void RecordSignals() {
-        connect(ctrl, &TMovieCtrl::OnRelease, this, [this](TMovieCtrl* sender) {
-            QCOMPARE(sender, ctrl);
-            graph.calls.push_back("OnRelease " + std::to_string(ctrl->PlayX()));
+        connect(bar, &TrimBar::released, this, [this] {
+            QCOMPARE(sender(), bar);
+            graph.calls.push_back("released " + std::to_string(bar->playHeadX()));
         });
-        connect(ctrl, &TMovieCtrl::OnPlay, this, [this](TMovieCtrl* sender, const QString& time) {
-            QCOMPARE(sender, ctrl);
-            graph.calls.push_back("OnPlay " + time.toStdString());
+        connect(bar, &TrimBar::positionShown, this, [this](const QString& time) {
+            QCOMPARE(sender(), bar);
+            graph.calls.push_back("positionShown " + time.toStdString());
         });
     }
     using Calls = std::vector<std::string>;
@@ -83,12 +83,12 @@ private slots:
         graph.duration = kTenMinutes;
         host = std::make_unique<QWidget>();
         host->resize(500, 100);
-        ctrl = new ReleasableMovieCtrl(host.get());
-        ctrl->setGeometry(106, 28, kWidth, 30);
-        LoadTrimBarPictures(*ctrl);
-        ctrl->SetFilterGraph(&graph);
-        ctrl->Init();
-        ctrl->writeenable(true);
+        bar = new ReleasableTrimBar(host.get());
+        bar->setGeometry(106, 28, kWidth, 30);
+        LoadTrimBarPictures(*bar);
+        bar->setGraph(&graph);
+        bar->reset();
+        bar->setInteractive(true);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
         RecordSignals();
@@ -97,29 +97,29 @@ private slots:
     void cleanup() { host.reset(); }
 
     void HeightComesFromTheBackgroundPicture() {
-        TMovieCtrl bar(host.get());
-        bar.setGeometry(0, 0, kWidth, 30);
-        LoadTrimBarPictures(bar);
-        QCOMPARE(bar.height(), 30);
-        bar.Init();
-        QCOMPARE(bar.height(), 20);
-        QCOMPARE(bar.Cute1().size(), QSize(16, 20));
-        QCOMPARE(bar.Cute2().size(), QSize(16, 20));
-        QCOMPARE(bar.CuteBar().size(), QSize(7, 20));
-        QCOMPARE(bar.CuteBack().size(), QSize(10, 20));
-        QCOMPARE(bar.CutePlay().size(), QSize(9, 20));
-        QCOMPARE(ctrl->height(), 20);
+        TrimBar fresh(host.get());
+        fresh.setGeometry(0, 0, kWidth, 30);
+        LoadTrimBarPictures(fresh);
+        QCOMPARE(fresh.height(), 30);
+        fresh.reset();
+        QCOMPARE(fresh.height(), 20);
+        QCOMPARE(fresh.beginMarkerPicture().size(), QSize(16, 20));
+        QCOMPARE(fresh.endMarkerPicture().size(), QSize(16, 20));
+        QCOMPARE(fresh.spanPicture().size(), QSize(7, 20));
+        QCOMPARE(fresh.backgroundPicture().size(), QSize(10, 20));
+        QCOMPARE(fresh.playHeadPicture().size(), QSize(9, 20));
+        QCOMPARE(bar->height(), 20);
     }
 
-    void StartsDisabledWithTimerOffAndResetsToTheEnds() {
-        TMovieCtrl bar;
-        QVERIFY(!bar.Enabled());
-        QVERIFY(!bar.PlayTimerActive());
-        QCOMPARE(bar.Interval(), 500);
+    void StartsNonInteractiveWithTimerOffAndResetsToTheEnds() {
+        TrimBar fresh;
+        QVERIFY(!fresh.isInteractive());
+        QVERIFY(!fresh.isPlayTimerActive());
+        QCOMPARE(fresh.interval(), 500);
         ExpectPositions(0, kLastEndX, 16);
-        QCOMPARE(ctrl->GetTotalTime(), QStringLiteral("00:10:00"));
-        QCOMPARE(ctrl->GetFirstTime(), QStringLiteral("00:00:00"));
-        QCOMPARE(ctrl->GetEndTime(), QStringLiteral("00:10:00"));
+        QCOMPARE(bar->durationText(), QStringLiteral("00:10:00"));
+        QCOMPARE(bar->beginText(), QStringLiteral("00:00:00"));
+        QCOMPARE(bar->endText(), QStringLiteral("00:10:00"));
     }
 
     void BeginMarkerStopsAPlayHeadWidthBeforeTheEndMarkerAndAtZero() {
@@ -145,7 +145,7 @@ private slots:
     }
 
     void RangeKeepsItsLengthAtBothEdges() {
-        ctrl->SetFirstAndEndTime(QStringLiteral("00:02:30"), QStringLiteral("00:05:00"));
+        bar->setSpan(QStringLiteral("00:02:30"), QStringLiteral("00:05:00"));
         ExpectPositions(60, 145, 76);
         Press(100); // right of the play head, on the bar
         DragTo(10);
@@ -182,7 +182,7 @@ private slots:
         ExpectPositions(0, kLastEndX, 16);
         Release(140);
         QCOMPARE(graph.calls, Calls{});
-        QVERIFY(ctrl->PlayTimerActive());
+        QVERIFY(bar->isPlayTimerActive());
     }
 
     void PressJustPastAMovedEndMarkerGrabsNothing() {
@@ -211,22 +211,22 @@ private slots:
         for (const Qt::MouseButtons held :
              {Qt::MouseButtons(Qt::NoButton), Qt::MouseButtons(Qt::RightButton)}) {
             const QPointF local(150, kPointerY);
-            QMouseEvent move(QEvent::MouseMove, local, ctrl->mapToGlobal(local), Qt::NoButton, held,
+            QMouseEvent move(QEvent::MouseMove, local, bar->mapToGlobal(local), Qt::NoButton, held,
                              {});
-            QCoreApplication::sendEvent(ctrl, &move);
+            QCoreApplication::sendEvent(bar, &move);
         }
         ExpectPositions(0, kLastEndX, 16);
         Release(270);
     }
 
-    void DisabledBarIgnoresTheMouseAndFiresNothing() {
-        ctrl->writeenable(false);
+    void NonInteractiveBarIgnoresTheMouseAndFiresNothing() {
+        bar->setInteractive(false);
         Press(5);
-        QVERIFY(!ctrl->PlayTimerActive());
-        ctrl->Rfresh();
+        QVERIFY(!bar->isPlayTimerActive());
+        bar->rewindToBeginMarker();
         graph.calls.clear();
         Press(5);
-        QVERIFY(ctrl->PlayTimerActive());
+        QVERIFY(bar->isPlayTimerActive());
         DragTo(100);
         Release(100);
         ExpectPositions(0, kLastEndX, 16);
@@ -236,26 +236,34 @@ private slots:
     void ReleasingTheEndMarkerSeeksToTheEndOfTheSpan() {
         graph.state = GraphState::gsStopped;
         Press(270);
-        QVERIFY(!ctrl->PlayTimerActive());
+        QVERIFY(!bar->isPlayTimerActive());
         DragTo(200);
         Release(200);
         // End marker at 195: the span ends 170 of 240 pixels into ten minutes, 425 s.
         ExpectPositions(0, 195, 195 - 9);
-        const Calls expected{"OnRelease 16",   "Pause", "SetPositions 4250000000 4250000000",
-                             "Stop",           "Play",  "Pause",
-                             "OnPlay 00:07:05"};
+        const Calls expected{"released 16",
+                             "Pause",
+                             "SetPositions 4250000000 4250000000",
+                             "Stop",
+                             "Play",
+                             "Pause",
+                             "positionShown 00:07:05"};
         QCOMPARE(graph.calls, expected);
-        QVERIFY(ctrl->PlayTimerActive());
-        QCOMPARE(ctrl->GetEndTime(), QStringLiteral("00:07:05"));
+        QVERIFY(bar->isPlayTimerActive());
+        QCOMPARE(bar->endText(), QStringLiteral("00:07:05"));
     }
 
     void ReleasingThePlayHeadSeeksWhereItWasDropped() {
         graph.state = GraphState::gsPlaying;
         Drag(20, 41); // play head from 16 to 37: 21 pixels, 52.5 s
         ExpectPositions(0, kLastEndX, 37);
-        const Calls expected{"OnRelease 37",   "Pause", "SetPositions 525000000 6000000000",
-                             "Stop",           "Play",  "Pause",
-                             "OnPlay 00:00:52"};
+        const Calls expected{"released 37",
+                             "Pause",
+                             "SetPositions 525000000 6000000000",
+                             "Stop",
+                             "Play",
+                             "Pause",
+                             "positionShown 00:00:52"};
         QCOMPARE(graph.calls, expected);
     }
 
@@ -263,15 +271,15 @@ private slots:
         graph.state = GraphState::gsUninitialized;
         Drag(5, 50);
         ExpectPositions(45, kLastEndX, 61);
-        QCOMPARE(graph.calls, Calls{"OnRelease 16"});
-        QVERIFY(ctrl->PlayTimerActive());
+        QCOMPARE(graph.calls, Calls{"released 16"});
+        QVERIFY(bar->isPlayTimerActive());
 
-        ctrl->SetFilterGraph(nullptr);
+        bar->setGraph(nullptr);
         graph.calls.clear();
         Drag(50, 60);
         ExpectPositions(55, kLastEndX, 71);
-        QCOMPARE(graph.calls, Calls{"OnRelease 61"});
-        QCOMPARE(ctrl->GetTotalTime(), QStringLiteral("00:00:00"));
+        QCOMPARE(graph.calls, Calls{"released 61"});
+        QCOMPARE(bar->durationText(), QStringLiteral("00:00:00"));
     }
 
     void FailedSeekStillEndsTheDrag() {
@@ -279,98 +287,97 @@ private slots:
         Press(270);
         DragTo(200);
         const QPointF local(200, kPointerY);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, ctrl->mapToGlobal(local),
+        QMouseEvent release(QEvent::MouseButtonRelease, local, bar->mapToGlobal(local),
                             Qt::LeftButton, Qt::NoButton, {});
         pocketreel::test::MessageBoxText shown;
-        ctrl->mouseReleaseEvent(&release);
+        bar->mouseReleaseEvent(&release);
         QCOMPARE(shown.text, QStringLiteral("seek refused"));
-        QVERIFY(ctrl->PlayTimerActive());
-        QCOMPARE(graph.calls, Calls{"OnRelease 16"});
+        QVERIFY(bar->isPlayTimerActive());
+        QCOMPARE(graph.calls, Calls{"released 16"});
         // The grab is gone: a later move changes nothing and a release seeks nothing.
         DragTo(100);
         Release(100);
         ExpectPositions(0, 195, 186);
-        QCOMPARE(graph.calls, Calls{"OnRelease 16"});
+        QCOMPARE(graph.calls, Calls{"released 16"});
     }
 
-    void SetFirstAndEndTimeSeeksToTheExactTimes() {
-        ctrl->Rfresh();
+    void SettingTheSpanSeeksToTheExactTimes() {
+        bar->rewindToBeginMarker();
         graph.calls.clear();
-        ctrl->SetFirstAndEndTime(QStringLiteral("00:00:11"), QStringLiteral("00:10:00"));
+        bar->setSpan(QStringLiteral("00:00:11"), QStringLiteral("00:10:00"));
         ExpectPositions(4, kLastEndX, 20);
-        QVERIFY(!ctrl->PlayTimerActive());
-        QCOMPARE(ctrl->GetFirstTime(), QStringLiteral("00:00:10"));
-        QCOMPARE(ctrl->GetEndTime(), QStringLiteral("00:10:00"));
+        QVERIFY(!bar->isPlayTimerActive());
+        QCOMPARE(bar->beginText(), QStringLiteral("00:00:10"));
+        QCOMPARE(bar->endText(), QStringLiteral("00:10:00"));
         const Calls expected{"SetPositions 110000000 6000000000", "Stop", "Play", "Pause",
-                             "OnPlay 00:00:11"};
+                             "positionShown 00:00:11"};
         QCOMPARE(graph.calls, expected);
     }
 
     void MalformedTimeChangesNothingButTheTimer() {
-        ctrl->Rfresh();
+        bar->rewindToBeginMarker();
         graph.calls.clear();
-        QVERIFY_THROWS_EXCEPTION(
-            pocketreel::ConvertError,
-            ctrl->SetFirstAndEndTime(QStringLiteral("00:00:11"), QStringLiteral("1:02:03")));
-        QVERIFY(!ctrl->PlayTimerActive());
+        QVERIFY_THROWS_EXCEPTION(pocketreel::ConvertError, bar->setSpan(QStringLiteral("00:00:11"),
+                                                                        QStringLiteral("1:02:03")));
+        QVERIFY(!bar->isPlayTimerActive());
         ExpectPositions(0, kLastEndX, 16);
         QCOMPARE(graph.calls, Calls{});
     }
 
     void VideoUnderASecondKeepsTheMarkersAtTheEnds() {
         graph.duration = kUnitsPerSecond / 2;
-        ctrl->SetFirstAndEndTime(QStringLiteral("00:00:00"), QStringLiteral("00:00:00"));
+        bar->setSpan(QStringLiteral("00:00:00"), QStringLiteral("00:00:00"));
         ExpectPositions(0, kLastEndX, 16);
-        QCOMPARE(ctrl->GetTotalTime(), QStringLiteral("00:00:00"));
-        QCOMPARE(ctrl->GetEndTime(), QStringLiteral("00:00:00"));
+        QCOMPARE(bar->durationText(), QStringLiteral("00:00:00"));
+        QCOMPARE(bar->endText(), QStringLiteral("00:00:00"));
         graph.calls.clear();
         Drag(270, 200);
         QCOMPARE(graph.calls[1], std::string("SetPositions 0 0"));
-        QCOMPARE(ctrl->GetEndTime(), QStringLiteral("00:00:00"));
+        QCOMPARE(bar->endText(), QStringLiteral("00:00:00"));
     }
 
-    void RfreshAndTimerReportTheGraphPosition() {
+    void RewindAndTimerReportTheGraphPosition() {
         graph.state = GraphState::gsPlaying;
         graph.position = 300 * kUnitsPerSecond;
-        ctrl->Rfresh();
-        QVERIFY(ctrl->PlayTimerActive());
+        bar->rewindToBeginMarker();
+        QVERIFY(bar->isPlayTimerActive());
         ExpectPositions(0, kLastEndX, 16);
-        QCOMPARE(graph.calls, Calls{"OnPlay 00:05:00"});
-        QTRY_COMPARE(ctrl->PlayX(), 16 + 120);
-        QCOMPARE(graph.calls.back(), std::string("OnPlay 00:05:00"));
+        QCOMPARE(graph.calls, Calls{"positionShown 00:05:00"});
+        QTRY_COMPARE(bar->playHeadX(), 16 + 120);
+        QCOMPARE(graph.calls.back(), std::string("positionShown 00:05:00"));
 
         graph.state = GraphState::gsStopped;
         graph.position = 600 * kUnitsPerSecond;
         QTest::qWait(1100); // two ticks on a stopped graph leave the play head alone
-        QCOMPARE(ctrl->PlayX(), 16 + 120);
+        QCOMPARE(bar->playHeadX(), 16 + 120);
     }
 
     void PercentagesPlaceAndReadThePlayHead() {
-        ctrl->SetPlayIndex(50);
-        QCOMPARE(ctrl->PlayX(), 16 + 120);
-        QCOMPARE(ctrl->GetPlayIndex(), 50.0);
-        QCOMPARE(ctrl->GetFstIndex(), 0.0);
-        QCOMPARE(ctrl->GetEndIndex(), 100.0);
+        bar->setPlayHeadPercent(50);
+        QCOMPARE(bar->playHeadX(), 16 + 120);
+        QCOMPARE(bar->playHeadPercent(), 50.0);
+        QCOMPARE(bar->beginPercent(), 0.0);
+        QCOMPARE(bar->endPercent(), 100.0);
     }
 
     void LaterPicturesPaintOverEarlierOnes() {
-        ctrl->SetPlayIndex(105); // play head 268..276 over the end marker 265..280
-        const QImage shot = ctrl->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        bar->setPlayHeadPercent(105); // play head 268..276 over the end marker 265..280
+        const QImage shot = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.size(), QSize(kWidth, 20));
-        QCOMPARE(shot.pixel(272, kPointerY), ctrl->CutePlay().pixel(4, kPointerY));
-        QCOMPARE(shot.pixel(266, kPointerY), ctrl->Cute2().pixel(1, kPointerY));
-        QCOMPARE(shot.pixel(3, kPointerY), ctrl->Cute1().pixel(3, kPointerY));
-        QCOMPARE(shot.pixel(150, kPointerY), ctrl->CuteBar().pixel(3, kPointerY));
+        QCOMPARE(shot.pixel(272, kPointerY), bar->playHeadPicture().pixel(4, kPointerY));
+        QCOMPARE(shot.pixel(266, kPointerY), bar->endMarkerPicture().pixel(1, kPointerY));
+        QCOMPARE(shot.pixel(3, kPointerY), bar->beginMarkerPicture().pixel(3, kPointerY));
+        QCOMPARE(shot.pixel(150, kPointerY), bar->spanPicture().pixel(3, kPointerY));
     }
 
     void PicturesAfterTheFirstPutTheMarkersBackAtTheEnds() {
-        ctrl->SetFirstAndEndTime(QStringLiteral("00:02:30"), QStringLiteral("00:05:00"));
-        ctrl->writePic1(ctrl->Cute1());
+        bar->setSpan(QStringLiteral("00:02:30"), QStringLiteral("00:05:00"));
+        bar->setBeginMarkerPicture(bar->beginMarkerPicture());
         ExpectPositions(60, 145, 76);
-        ctrl->writePic3(ctrl->CuteBar());
+        bar->setSpanPicture(bar->spanPicture());
         ExpectPositions(0, kLastEndX, 76);
     }
 };
 
-QTEST_MAIN(MovieCtrlTest)
-#include "MovieCtrlTest.moc"
+QTEST_MAIN(TrimBarTest)
+#include "TrimBarTest.moc"

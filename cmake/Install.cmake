@@ -1,11 +1,12 @@
 # `cmake --install` puts the program, its encoder front-ends and a factory Config.ini in one
-# folder of their own (the program keeps Config.ini beside itself), a link to the program in
-# bin/, and a desktop entry with its icon, so PocketReel shows up in the desktop's menu.
-# Config.ini must be writable by the user: install into a prefix of the user's own, such as
-# `cmake --install build --prefix ~/.local`.
+# folder of their own, a link to the program in bin/, and what the desktop needs: the desktop
+# entry (the menu, and "Open with" for every video type the program accepts), the AppStream
+# metainfo and the icon at each size. Any prefix will do: a program that cannot write beside
+# itself keeps each user's Config.ini in ~/.config/PocketReel/.
 include(GNUInstallDirs)
 
 set(POCKETREEL_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/pocketreel)
+set(_desktop_files ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 if(TARGET pocketreel)
   install(TARGETS pocketreel RUNTIME DESTINATION ${POCKETREEL_INSTALL_DIR})
@@ -24,11 +25,12 @@ install(CODE "
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   file(CREATE_LINK \"../${POCKETREEL_INSTALL_DIR}/pocketreel\"
        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/pocketreel\" SYMBOLIC)
-  set(POCKETREEL_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${POCKETREEL_INSTALL_DIR}/pocketreel\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/resources/desktop/pocketreel.desktop.in\"
-                 \"${CMAKE_BINARY_DIR}/pocketreel.desktop\" @ONLY)
-  file(INSTALL \"${CMAKE_BINARY_DIR}/pocketreel.desktop\"
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+  set(PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${POCKETREEL_INSTALL_DIR}/pocketreel\")
+  set(TEMPLATE \"${_desktop_files}/${POCKETREEL_APP_ID}.desktop.in\")
+  set(OUTPUT \"${CMAKE_BINARY_DIR}/desktop/${POCKETREEL_APP_ID}.desktop\")
+  set(APPLICATIONS_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake\")
 ")
-install(FILES resources/desktop/pocketreel.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+install(FILES ${_desktop_files}/${POCKETREEL_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${_desktop_files}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)

@@ -19,4 +19,12 @@ public:
         : std::runtime_error("Unable to write to " + path) {}
 };
 
+// A section, key or value that an INI line cannot hold: a line break would end the line
+// early and leave the rest of the value behind as a stray line of its own.
+class IniTextError : public std::invalid_argument {
+public:
+    explicit IniTextError(const std::string& key)
+        : std::invalid_argument("A line break cannot be stored in INI key " + key) {}
+};
+
 } // namespace pocketreel

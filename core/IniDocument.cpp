@@ -1,5 +1,7 @@
 #include "IniDocument.h"
 
+#include "Errors.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -42,6 +44,10 @@ std::optional<std::string_view> KeyName(std::string_view line) {
 }
 
 } // namespace
+
+bool CanStoreInIni(std::string_view text) {
+    return text.find_first_of("\r\n") == std::string_view::npos;
+}
 
 IniDocument::IniDocument(std::string_view text) {
     if (text.empty())
@@ -107,6 +113,8 @@ std::optional<std::string> IniDocument::Read(std::string_view section, std::stri
 }
 
 void IniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {
+    if (!CanStoreInIni(section) || !CanStoreInIni(key) || !CanStoreInIni(value))
+        throw IniTextError(std::string(key));
     std::string entry = std::string(key) + "=" + std::string(value);
     auto header = FindSection(section);
     if (!header) {

@@ -121,7 +121,7 @@ struct RowValues {
 };
 
 RowValues DeriveValues(const ConversionJob& row, const EncodingSettings& settings,
-                       const std::string& executableFolder) {
+                       const std::string& tempFolder) {
     RowValues values;
     values.realMedia = IsRealMediaSource(row.Source);
     values.sizeText =
@@ -133,7 +133,7 @@ RowValues DeriveValues(const ConversionJob& row, const EncodingSettings& setting
     values.volumeText = IntToStr(settings.Volume);
     values.durationText = SpanDuration(row.BeginTime, row.EndTime);
     values.thumbnailPath = ThumbnailPath(row.Output);
-    values.tempPath = TempPath(executableFolder);
+    values.tempPath = TempPath(tempFolder);
     values.inputPath = values.realMedia ? values.tempPath : row.Source;
     return values;
 }
@@ -205,8 +205,8 @@ std::string RowCommand::Text() const {
 }
 
 RowCommand BuildRowCommand(const ConversionJob& row, const EncodingSettings& settings,
-                           const EncoderTools& tools, const std::string& executableFolder) {
-    const RowValues values = DeriveValues(row, settings, executableFolder);
+                           const EncoderTools& tools, const std::string& tempFolder) {
+    const RowValues values = DeriveValues(row, settings, tempFolder);
     RowCommand command;
     if (values.realMedia)
         command.Steps.push_back(PrePassStep(row, values, tools));
@@ -245,8 +245,8 @@ std::string ThumbnailPath(std::string_view output) {
     return ReplaceExtension(output, ".THM");
 }
 
-std::string TempPath(std::string_view executableFolder) {
-    return std::string(executableFolder) + kPathSeparator + "temp.avi";
+std::string TempPath(std::string_view tempFolder) {
+    return std::string(tempFolder) + kPathSeparator + "temp.avi";
 }
 
 } // namespace pocketreel

@@ -1,5 +1,7 @@
 #include "VideoListing.h"
 
+#include "NaturalOrder.h"
+
 #include <algorithm>
 #include <cctype>
 #include <unordered_set>
@@ -30,8 +32,9 @@ bool IsListedVideo(const FolderEntry& entry) {
 
 std::vector<FolderEntry> ListedVideos(std::vector<FolderEntry> entries) {
     std::erase_if(entries, [](const FolderEntry& entry) { return !IsListedVideo(entry); });
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.Name < b.Name; });
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        return NaturalLess(a.Name, b.Name);
+    });
     return entries;
 }
 

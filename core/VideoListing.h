@@ -21,8 +21,8 @@ bool IsListedVideoName(std::string_view name);
 // A video the transfer lists show: a regular file with a listed name.
 bool IsListedVideo(const FolderEntry& entry);
 
-// The listed videos of a folder, ordered by name so that rows stay put between refills
-// whatever order the file system hands its entries out in.
+// The listed videos of a folder in natural name order (M4V2.MP4 before M4V10.MP4), so that
+// rows stay put between refills whatever order the file system hands its entries out in.
 std::vector<FolderEntry> ListedVideos(std::vector<FolderEntry> entries);
 
 // File date stamps on the devices the lists serve keep even seconds only; times are shown

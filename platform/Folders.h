@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace pocketreel {
 
@@ -10,16 +12,65 @@ std::string ExecutableFolder();
 // The user's home folder without a trailing "/": $HOME, else the password database.
 std::string HomeFolder();
 
-// Config.ini beside the executable.
-std::string ConfigIniPath();
-
 // The default output folder, ~/Corvane-soft/ (with the trailing "/").
 std::string DefaultOutputFolder();
 
-// The trace of the last command line, ~/aaa.txt.
-std::string TraceFilePath();
-
 bool FolderExists(const std::string& path);
 bool RegularFileExists(const std::string& path);
+
+// Whether files can be created and replaced in an existing folder, as access(2) sees it: the
+// mode bits for an ordinary user, and for root only a read-only file system says no.
+bool IsWritableFolder(const std::string& folder);
+
+// Creates a folder and the folders on its way (mode 0700, as the XDG base directory
+// specification asks). True when the folder exists afterwards.
+bool MakeFolders(const std::string& folder);
+
+// What decides where the program keeps its files: the folder it runs from and the user's
+// environment. The program takes them from the running process; tests hand in their own.
+struct FolderEnvironment {
+    std::string ProgramFolder; // the executable's folder, without a trailing "/"
+    std::string Home;          // the user's home folder, without a trailing "/"
+    std::string ConfigHome;    // $XDG_CONFIG_HOME as set; "" when unset
+    std::string CacheHome;     // $XDG_CACHE_HOME
+    std::string StateHome;     // $XDG_STATE_HOME
+    std::function<bool(const std::string& folder)> CanWriteIn = IsWritableFolder;
+
+    static FolderEnvironment OfThisProcess();
+};
+
+// An XDG base folder: the variable's value when it is an absolute path, else home + "/" +
+// fallbackBelowHome (a relative or empty value is ignored, as the specification says).
+// Without a trailing "/".
+std::string XdgBaseFolder(std::string_view value, std::string_view home,
+                          std::string_view fallbackBelowHome);
+
+// The program keeps its files beside itself when it can write there (a portable copy, the
+// build folder). An installed copy under a read-only prefix cannot, so each user's files go
+// to that user's XDG folders instead.
+
+// Beside the program, else $XDG_CONFIG_HOME/PocketReel/Config.ini (~/.config/PocketReel/).
+std::string ConfigIniPath(const FolderEnvironment& environment);
+// The factory Config.ini that ships beside the program.
+std::string FactoryConfigPath(const FolderEnvironment& environment);
+// Where the RealMedia pre-pass writes temp.avi: the program's folder, else
+// $XDG_CACHE_HOME/PocketReel (~/.cache/PocketReel). Without a trailing "/".
+std::string TempFileFolder(const FolderEnvironment& environment);
+// The trace of the last command line: $XDG_STATE_HOME/PocketReel/aaa.txt
+// (~/.local/state/PocketReel/aaa.txt), so nothing clutters the home folder.
+std::string TraceFilePath(const FolderEnvironment& environment);
+
+// The same for the running program, with the folder each file goes into created, so the
+// first write there succeeds.
+std::string ConfigIniPath();
+std::string TempFileFolder();
+std::string TraceFilePath();
+
+// Makes sure a Config.ini is at configIni: when none is there, the folders on its way are
+// created and it is written with the text of factoryIni, or with fallbackText when that cannot
+// be read (the program's compiled-in factory copy). A user's own file is never replaced.
+// True when configIni is a file afterwards.
+bool PlaceConfigIni(const std::string& configIni, const std::string& factoryIni,
+                    std::string_view fallbackText);
 
 } // namespace pocketreel

@@ -17,7 +17,12 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 void IniFile::WriteString(std::string_view section, std::string_view key,
                           std::string_view value) const {
     IniDocument document(ReadWholeFile(m_path).value_or(std::string()));
-    document.Write(section, key, value);
+    try {
+        document.Write(section, key, value);
+    } catch (const IniTextError&) {
+        // Refused before the file is touched: the caller sees the one error a write can give.
+        throw WriteError(m_path);
+    }
     if (!ReplaceFileAtomically(m_path, document.Text()))
         throw WriteError(m_path);
 }

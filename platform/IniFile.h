@@ -7,7 +7,8 @@ namespace pocketreel {
 
 // A private-profile INI file on disk. Every write reads the file afresh, changes one key
 // and replaces the file atomically (temporary file, fsync, rename), as WritePrivateProfileString
-// does; a file that cannot be written throws WriteError with its path.
+// does; a file that cannot be written throws WriteError with its path, and so does a value
+// holding a line break (the file is then left as it was).
 class IniFile {
 public:
     explicit IniFile(std::string path) : m_path(std::move(path)) {}

@@ -23,7 +23,8 @@ void SaveSettings(const EncodingSettings& settings, const std::string& iniPath);
 // defaultFolder (created, failure ignored) when no such folder exists.
 std::string SettleOutputFolder(const std::string& iniPath, const std::string& defaultFolder);
 
-// Writes key Output = OutputFolder (only the main window's close does this).
+// Writes key Output = OutputFolder (only the main window's close does this). A folder
+// holding a line break is refused with WriteError and the file left as it was.
 void SaveOutputFolder(const EncodingSettings& settings, const std::string& iniPath);
 
 } // namespace pocketreel

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libmpv-dev ffmpeg
   xvfb xauth x11-utils xdotool libx11-dev
+  desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

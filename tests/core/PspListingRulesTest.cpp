@@ -29,7 +29,7 @@ TEST(PspDrives, TheVideoFolderFollowsTheRootWithoutTrailingSeparator) {
         (std::vector<std::string>{"/media/a/MP_ROOT/100MNV01", "/media/b c/MP_ROOT/100MNV01"}));
 }
 
-TEST(VideoListing, ListsVisibleRegularMp4FilesInAnyCaseOrderedByName) {
+TEST(VideoListing, ListsVisibleRegularMp4FilesInAnyCaseInNaturalOrder) {
     const std::vector<FolderEntry> entries{
         {"M4V2.MP4", true, 10, 0},   {"clip.mp4", true, 1, 0},      {".hidden.MP4", true, 1, 0},
         {"FOLDER.MP4", false, 0, 0}, {"M4V2.THM", true, 1, 0},      {"movie.Mp4", true, 1, 0},
@@ -38,7 +38,7 @@ TEST(VideoListing, ListsVisibleRegularMp4FilesInAnyCaseOrderedByName) {
     std::vector<std::string> names;
     for (const FolderEntry& entry : ListedVideos(entries))
         names.push_back(entry.Name);
-    EXPECT_EQ(names, (std::vector<std::string>{"M4V10.MP4", "M4V2.MP4", "clip.mp4", "movie.Mp4"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"clip.mp4", "M4V2.MP4", "M4V10.MP4", "movie.Mp4"}));
 }
 
 TEST(VideoListing, TimesKeepEvenSecondsOnly) {

@@ -16,7 +16,7 @@ using Args = std::vector<std::string>;
 
 const EncoderTools kTools{"/opt/pocketreel/bin/msavcoder.exe",
                           "/opt/pocketreel/bin/msavcoder2.exe"};
-const std::string kExecutableFolder = "/opt/pocketreel/bin";
+const std::string kTempFolder = "/opt/pocketreel/bin";
 
 // 320x240, 29.97, stereo, 450 and 48 kbit/s, volume 100.
 EncodingSettings ExampleSettings() {
@@ -37,7 +37,7 @@ ConversionJob ExampleRow(const std::string& source) {
 
 TEST(RowCommand, OrdinarySourceGivesEncodeAndThumbnailCharacterForCharacter) {
     const RowCommand command = BuildRowCommand(ExampleRow("/home/ann/Videos/holiday.avi"),
-                                               ExampleSettings(), kTools, kExecutableFolder);
+                                               ExampleSettings(), kTools, kTempFolder);
     EXPECT_EQ(command.Text(),
               "cmd /c /opt/pocketreel/bin/msavcoder.exe -i \"/home/ann/Videos/holiday.avi\"  "
               "-vcodec xvid -vsync -async  -aspect 16:9 -ss 00:00:10 -t 00:01:05 -s 320x240  "
@@ -74,7 +74,7 @@ TEST(RowCommand, OrdinarySourceGivesEncodeAndThumbnailCharacterForCharacter) {
 
 TEST(RowCommand, RealMediaSourceGoesThroughThePrePassAndTheTempFile) {
     const RowCommand command = BuildRowCommand(ExampleRow("/home/ann/Videos/holiday.rmvb"),
-                                               ExampleSettings(), kTools, kExecutableFolder);
+                                               ExampleSettings(), kTools, kTempFolder);
     EXPECT_EQ(command.Text(),
               "cmd /c /opt/pocketreel/bin/msavcoder2.exe -vf scale=320:240 -ss 00:00:10 "
               "-endpos 00:01:05 -ofps 29.97 -srate 24000  -oac mp3lame  "
@@ -139,7 +139,7 @@ TEST(RowCommand, RealMediaSourceGoesThroughThePrePassAndTheTempFile) {
 TEST(RowCommand, EveryStepTextIsItsProgramAndArgumentsAsWritten) {
     for (const std::string source : {"/home/ann/Videos/holiday.avi", "/home/ann/clip.rm"}) {
         const RowCommand command =
-            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, kExecutableFolder);
+            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, kTempFolder);
         std::string joined = "cmd /c ";
         for (std::size_t i = 0; i < command.Steps.size(); ++i)
             joined += (i ? " && " : "") + command.Steps[i].Text;
@@ -153,11 +153,11 @@ TEST(RowCommand, ResolutionOneUsesTheColonFormForRealMediaOnly) {
     EncodingSettings settings = ExampleSettings();
     settings.ResolutionIndex = 1;
     const RowCommand ordinary =
-        BuildRowCommand(ExampleRow("/v/clip.avi"), settings, kTools, kExecutableFolder);
+        BuildRowCommand(ExampleRow("/v/clip.avi"), settings, kTools, kTempFolder);
     EXPECT_NE(ordinary.Steps[0].Text.find(" -s 368x208  -r "), std::string::npos);
 
     const RowCommand realMedia =
-        BuildRowCommand(ExampleRow("/v/clip.RMVB"), settings, kTools, kExecutableFolder);
+        BuildRowCommand(ExampleRow("/v/clip.RMVB"), settings, kTools, kTempFolder);
     EXPECT_NE(realMedia.Steps[0].Text.find(" -vf scale=368:208 -ss "), std::string::npos);
     EXPECT_NE(realMedia.Steps[1].Text.find(" -s 368:208  -r "), std::string::npos);
 }
@@ -169,7 +169,7 @@ TEST(RowCommand, IndexesOutOfRangeLeaveTheirValuesEmpty) {
     settings.ChannelsIndex = 2;
     settings.VideoKbps = -5;
     const RowCommand ordinary =
-        BuildRowCommand(ExampleRow("/v/clip.avi"), settings, kTools, kExecutableFolder);
+        BuildRowCommand(ExampleRow("/v/clip.avi"), settings, kTools, kTempFolder);
     EXPECT_NE(ordinary.Steps[0].Text.find(" -t 00:01:05 -s   -r   -ac   -b -5k  -ab "),
               std::string::npos);
     const Args& args = ordinary.Steps[0].Arguments;
@@ -177,7 +177,7 @@ TEST(RowCommand, IndexesOutOfRangeLeaveTheirValuesEmpty) {
     EXPECT_NE(std::search(args.begin(), args.end(), expected.begin(), expected.end()), args.end());
 
     const RowCommand realMedia =
-        BuildRowCommand(ExampleRow("/v/clip.ram"), settings, kTools, kExecutableFolder);
+        BuildRowCommand(ExampleRow("/v/clip.ram"), settings, kTools, kTempFolder);
     EXPECT_NE(realMedia.Steps[0].Text.find(" -vf scale= -ss 00:00:10 -endpos 00:01:05 -ofps  "),
               std::string::npos);
     EXPECT_EQ(realMedia.Steps[0].Arguments[1], "scale=");
@@ -187,7 +187,7 @@ TEST(RowCommand, PathsWithBlanksStayOneArgumentEach) {
     ConversionJob row = ExampleRow("/home/ann/My Videos/a b.avi");
     row.Output = "/home/ann/My Videos/M4V12.MP4";
     const EncoderTools tools{"/opt/my tools/msavcoder.exe", "/opt/my tools/msavcoder2.exe"};
-    const RowCommand command = BuildRowCommand(row, ExampleSettings(), tools, kExecutableFolder);
+    const RowCommand command = BuildRowCommand(row, ExampleSettings(), tools, kTempFolder);
     EXPECT_EQ(command.Steps[0].Program, "/opt/my tools/msavcoder.exe");
     EXPECT_EQ(command.Steps[0].Arguments[1], "/home/ann/My Videos/a b.avi");
     EXPECT_EQ(command.Steps[0].Arguments.back(), "/home/ann/My Videos/M4V12.MP4");
@@ -246,6 +246,31 @@ TEST(RowCommand, SpanDurationIsTheDifferenceAsTimeText) {
     for (const auto& [begin, end, duration] : cases)
         EXPECT_EQ(SpanDuration(begin, end), duration) << begin << " to " << end;
     EXPECT_THROW(SpanDuration("0a:00:00", "00:00:10"), ConvertError);
+}
+
+// An installed copy cannot write beside itself: temp.avi goes to the user's cache folder while
+// the encoders stay where they are, and only the temp file's path changes in the text.
+TEST(RowCommand, TheTempFileFollowsItsOwnFolderAndNothingElseMoves) {
+    const std::string cacheFolder = "/home/ann/.cache/PocketReel";
+    for (const char* source : {"/home/ann/Videos/holiday.rmvb", "/home/ann/Videos/holiday.avi"}) {
+        const RowCommand beside =
+            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, kTempFolder);
+        const RowCommand cached =
+            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, cacheFolder);
+        const std::string besideProgram = kTempFolder + "/temp.avi";
+        std::string expected = beside.Text();
+        for (std::size_t at = expected.find(besideProgram); at != std::string::npos;
+             at = expected.find(besideProgram, at + 1))
+            expected.replace(at, besideProgram.size(), cacheFolder + "/temp.avi");
+        EXPECT_EQ(cached.Text(), expected) << source;
+        ASSERT_EQ(cached.Steps.size(), beside.Steps.size());
+        for (std::size_t i = 0; i < cached.Steps.size(); ++i)
+            EXPECT_EQ(cached.Steps[i].Program, beside.Steps[i].Program);
+    }
+    const RowCommand realMedia = BuildRowCommand(ExampleRow("/home/ann/Videos/holiday.rmvb"),
+                                                 ExampleSettings(), kTools, cacheFolder);
+    EXPECT_EQ(realMedia.Steps[0].Arguments.back(), cacheFolder + "/temp.avi");
+    EXPECT_EQ(realMedia.Steps[1].Arguments[1], cacheFolder + "/temp.avi");
 }
 
 TEST(RowCommand, ThumbnailAndTempPaths) {

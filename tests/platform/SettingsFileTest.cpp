@@ -121,3 +121,50 @@ TEST(SettingsFile, OutputFolderRule) {
     SaveOutputFolder(settings, ini);
     EXPECT_EQ(SettleOutputFolder(ini, fallback), dir.File("Videos/"));
 }
+
+// An older version wrote a folder whose name holds a line break as it was: the next start fell
+// back to the default folder. Now the write is refused and the stored folder stays.
+TEST(SettingsFile, AnOutputFolderWithALineBreakIsRefusedAndTheFileKept) {
+    TempDir dir;
+    const std::string ini = dir.File("Config.ini");
+    const std::string fallback = dir.File("Corvane-soft/");
+    const std::string broken = dir.File("new\nline");
+    ASSERT_EQ(::mkdir(broken.c_str(), 0755), 0);
+    ::mkdir(dir.File("Videos").c_str(), 0755);
+    EncodingSettings settings;
+    settings.OutputFolder = dir.File("Videos/");
+    SaveOutputFolder(settings, ini);
+    const std::string before = *ReadWholeFile(ini);
+
+    settings.OutputFolder = broken + "/";
+    try {
+        SaveOutputFolder(settings, ini);
+        ADD_FAILURE() << "a line break was written";
+    } catch (const WriteError& error) {
+        EXPECT_EQ(error.what(), "Unable to write to " + ini);
+    }
+    EXPECT_EQ(ReadWholeFile(ini), before);
+    EXPECT_EQ(SettleOutputFolder(ini, fallback), dir.File("Videos/"));
+}
+
+TEST(SettingsFile, AStrayLineLeftByAnOlderVersionDoesNotBreakLoading) {
+    TempDir dir;
+    const std::string ini = dir.File("Config.ini");
+    const std::string fallback = dir.File("Corvane-soft/");
+    WriteFile(ini, "[Settings]\r\nProfiles=2\r\nResolution=1\r\nFramerate=1\r\nChannels=1\r\n"
+                   "VideoQuality=450\r\nAudioQuality=48\r\nVolume=100\r\nPspNumber=30000\r\n"
+                   "Output=" +
+                       dir.File("new") + "\r\nline/\r\n");
+    EncodingSettings settings = Loaded(ini);
+    EXPECT_EQ(settings.ResolutionIndex, 1);
+    EXPECT_EQ(settings.NextFileNumber, 30000);
+    EXPECT_EQ(SettleOutputFolder(ini, fallback), fallback);
+
+    // The next close saves over it as usual, and the start after that reads everything back.
+    settings.Volume = 150;
+    settings.OutputFolder = fallback;
+    SaveSettings(settings, ini);
+    SaveOutputFolder(settings, ini);
+    EXPECT_EQ(Loaded(ini).Volume, 150);
+    EXPECT_EQ(SettleOutputFolder(ini, fallback), fallback);
+}

@@ -4,5 +4,6 @@
 
 AppPaths AppPaths::ForThisProgram() {
     return {pocketreel::ExecutableFolder(), pocketreel::ConfigIniPath(),
-            pocketreel::DefaultOutputFolder(), pocketreel::TraceFilePath()};
+            pocketreel::DefaultOutputFolder(), pocketreel::TraceFilePath(),
+            pocketreel::TempFileFolder()};
 }

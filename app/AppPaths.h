@@ -9,6 +9,10 @@ struct AppPaths {
     std::string ConfigIni;           // the settings file
     std::string DefaultOutputFolder; // taken when the stored output folder is gone; ends with "/"
     std::string TraceFile;           // receives the command line of each converted row
+    std::string TempFolder; // where a RealMedia row's temp.avi goes, without a trailing "/"
+
+    // The factory Config.ini, beside the program.
+    std::string FactoryConfigIni() const { return ExecutableFolder + "/Config.ini"; }
 
     static AppPaths ForThisProgram();
 };

@@ -28,6 +28,6 @@ AppWindows CreateAppWindows(const AppPaths& paths) {
 }
 
 AppWindows StartAppWindows(const AppPaths& paths) {
-    PlaceFactoryConfig(paths.ConfigIni);
+    PlaceFactoryConfig(paths.ConfigIni, paths.FactoryConfigIni());
     return CreateAppWindows(paths);
 }

@@ -1,16 +1,14 @@
 #include "app/FactoryConfig.h"
 
-#include "FileText.h"
 #include "Folders.h"
 
 #include <QFile>
 
-void PlaceFactoryConfig(const std::string& configIni) {
-    if (pocketreel::RegularFileExists(configIni))
-        return;
-    QFile factory(QStringLiteral(":/factory/Config.ini"));
-    if (!factory.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray content = factory.readAll();
-    pocketreel::ReplaceFileAtomically(configIni, content.toStdString());
+void PlaceFactoryConfig(const std::string& configIni, const std::string& factoryIni) {
+    QFile compiledIn(QStringLiteral(":/factory/Config.ini"));
+    const QByteArray fallback =
+        compiledIn.open(QIODevice::ReadOnly) ? compiledIn.readAll() : QByteArray();
+    pocketreel::PlaceConfigIni(
+        configIni, factoryIni,
+        std::string_view(fallback.constData(), static_cast<std::size_t>(fallback.size())));
 }

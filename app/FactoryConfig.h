@@ -2,8 +2,9 @@
 
 #include <string>
 
-// Puts the factory Config.ini, compiled into the program, at configIni when no file is there.
-// The build leaves one beside the program, but a copied or freshly installed program would
-// otherwise start with every bitrate and the volume at 0 and turn out silent videos. A user's
-// own file is never replaced; a folder that cannot be written is left as it is.
-void PlaceFactoryConfig(const std::string& configIni);
+// Puts a Config.ini at configIni when no file is there: a copy of factoryIni (the factory file
+// beside the program), else of the factory settings compiled into the program. Without it a
+// copied or freshly installed program would start with every bitrate and the volume at 0 and
+// turn out silent videos. A user's own file is never replaced; a place that cannot be written
+// is left as it is.
+void PlaceFactoryConfig(const std::string& configIni, const std::string& factoryIni);

@@ -78,8 +78,7 @@ void MainWindow::startConversion() {
             ShowingErrors(this, &MainWindow::onRowFinished));
     connect(m_worker.get(), &ConversionWorker::finished, this,
             ShowingErrors(this, &MainWindow::onConversionFinished));
-    m_worker->start(
-        {m_conversionList->jobs(), m_settings, m_paths.ExecutableFolder, m_paths.TraceFile});
+    m_worker->start({m_conversionList->jobs(), m_settings, m_paths.TempFolder, m_paths.TraceFile});
     m_progressDialog->exec();
 }
 

@@ -9,6 +9,7 @@
 #include "widgets/PlacedControls.h"
 
 #include "Folders.h"
+#include "IniDocument.h"
 #include "Paths.h"
 #include "SettingsFile.h"
 
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -69,6 +71,16 @@ void MainWindow::browseOutputFolder() {
         QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty())
         return;
+    // Config.ini keeps one value a line: a line break in the name would end the value there
+    // and leave the rest behind as a stray line.
+    if (!pocketreel::CanStoreInIni(chosen.toStdString())) {
+        QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
+                    QStringLiteral("PocketReel cannot use a folder whose name contains a line "
+                                   "break. Please choose another folder."),
+                    QMessageBox::Ok, this)
+            .exec();
+        return;
+    }
     m_settings.OutputFolder = pocketreel::WithTrailingSeparator(chosen.toStdString());
     showOutputFolder();
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QIcon>
 #include <QStyleFactory>
 
 #include <exception>
@@ -26,6 +27,10 @@ void ApplySkin(QApplication& app) {
 
 PocketReelApplication::PocketReelApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("PocketReel"));
+    setDesktopFileName(QStringLiteral(POCKETREEL_APP_ID));
+    QIcon ownIcon(QStringLiteral(":/app/icon-48.png"));
+    ownIcon.addFile(QStringLiteral(":/app/icon-128.png"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral(POCKETREEL_APP_ID), ownIcon));
     pocketreel::UseCNumericLocale();
     ApplySkin(*this);
 }

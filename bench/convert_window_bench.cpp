@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     const std::string programFolder =
         std::filesystem::path(test::BinPath("msavcoder.exe")).parent_path().string();
     const AppPaths paths{programFolder, folder.File("Config.ini"), outputFolder,
-                         folder.File("aaa.txt")};
+                         folder.File("aaa.txt"), folder.Path()};
     AppWindows windows = CreateAppWindows(paths);
     MainWindow& main = *windows.mainWindow;
     EncodingSettings& settings = main.settings(); // the factory profile

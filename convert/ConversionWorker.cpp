@@ -2,6 +2,7 @@
 
 #include "EncoderTools.h"
 #include "FileText.h"
+#include "Folders.h"
 #include "Paths.h"
 #include "ProcessRunner.h"
 #include "RowCommand.h"
@@ -72,8 +73,11 @@ void ConversionWorker::run(const ConversionPlan& plan) {
 
 RowResult ConversionWorker::convertRow(const ConversionPlan& plan,
                                        const pocketreel::ConversionJob& row) {
+    // The cache folder may have been cleaned while the program ran.
+    if (pocketreel::IsRealMediaSource(row.Source))
+        pocketreel::MakeFolders(plan.tempFolder);
     const pocketreel::RowCommand command = pocketreel::BuildRowCommand(
-        row, plan.settings, pocketreel::CurrentEncoderTools(), plan.executableFolder);
+        row, plan.settings, pocketreel::CurrentEncoderTools(), plan.tempFolder);
     // The trace is a courtesy for whoever looks into a failed row; a trace that cannot be
     // written must not stop the conversion.
     pocketreel::ReplaceFileAtomically(plan.traceFile, command.Text() + "\r\n");

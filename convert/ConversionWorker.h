@@ -16,8 +16,8 @@
 struct ConversionPlan {
     std::vector<pocketreel::ConversionJob> rows; // in conversion order
     pocketreel::EncodingSettings settings;
-    std::string executableFolder; // the encoder tools, and temp.avi of a RealMedia row
-    std::string traceFile;        // receives each row's command line
+    std::string tempFolder; // where a RealMedia row's pre-pass writes temp.avi
+    std::string traceFile;  // receives each row's command line
 };
 
 // How one row ended.

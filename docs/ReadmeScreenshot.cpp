@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     const AppPaths paths{QDir(folder).filePath(QStringLiteral("bin")).toStdString(),
                          QDir(folder).filePath(QStringLiteral("Config.ini")).toStdString(),
                          QDir(folder).filePath(QStringLiteral("Corvane-soft/")).toStdString(),
-                         QDir(folder).filePath(QStringLiteral("aaa.txt")).toStdString()};
+                         QDir(folder).filePath(QStringLiteral("aaa.txt")).toStdString(),
+                         folder.toStdString()};
     QFile::copy(QStringLiteral(":/screenshot/Config.ini"), QString::fromStdString(paths.ConfigIni));
     QFile(QString::fromStdString(paths.ConfigIni))
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -162,7 +162,8 @@ private slots:
                             .string();
         outputFolder = temp->File("out/");
         traceFile = temp->File("aaa.txt");
-        const AppPaths paths{programFolder, temp->File("Config.ini"), outputFolder, traceFile};
+        const AppPaths paths{programFolder, temp->File("Config.ini"), outputFolder, traceFile,
+                             temp->Path()};
         windows = std::make_unique<AppWindows>(CreateAppWindows(paths));
         pocketreel::EncodingSettings& settings = Main().settings();
         settings.ProfileIndex = 0;

@@ -20,7 +20,7 @@ private slots:
     void aMissingConfigIniBecomesTheFactoryOne() {
         TempDir folder;
         const std::string ini = folder.File("Config.ini");
-        PlaceFactoryConfig(ini);
+        PlaceFactoryConfig(ini, folder.File("no factory file here"));
 
         pocketreel::EncodingSettings loaded;
         QVERIFY(pocketreel::LoadSettings(loaded, ini).empty());
@@ -42,15 +42,27 @@ private slots:
         const std::string ini = folder.File("Config.ini");
         const std::string own = "[Settings]\nVolume=7\n";
         pocketreel::test::WriteFile(ini, own);
-        PlaceFactoryConfig(ini);
+        pocketreel::test::WriteFile(folder.File("factory.ini"), "[Settings]\nVolume=100\n");
+        PlaceFactoryConfig(ini, folder.File("factory.ini"));
         QCOMPARE(pocketreel::ReadWholeFile(ini).value_or(""), own);
     }
 
-    void aFolderThatCannotBeWrittenIsLeftAlone() {
+    void theFactoryFileBesideTheProgramIsCopiedIntoAFolderOfItsOwn() {
         TempDir folder;
-        const std::string missingFolder = folder.File("gone");
-        PlaceFactoryConfig(missingFolder + "/Config.ini");
-        QVERIFY(!std::filesystem::exists(missingFolder));
+        const std::string factory = "[Settings]\nVolume=150\n";
+        pocketreel::test::WriteFile(folder.File("factory.ini"), factory);
+        const std::string ini = folder.File("config/PocketReel/Config.ini");
+        PlaceFactoryConfig(ini, folder.File("factory.ini"));
+        QCOMPARE(pocketreel::ReadWholeFile(ini).value_or(""), factory);
+    }
+
+    void aPlaceThatCannotBeWrittenIsLeftAlone() {
+        TempDir folder;
+        // A file stands where the folder would have to be.
+        pocketreel::test::WriteFile(folder.File("blocked"), "not a folder");
+        PlaceFactoryConfig(folder.File("blocked/Config.ini"), folder.File("missing.ini"));
+        QCOMPARE(pocketreel::ReadWholeFile(folder.File("blocked")).value_or(""),
+                 std::string("not a folder"));
     }
 };
 

@@ -92,8 +92,8 @@ double Number(const std::map<std::string, std::string>& probe, const std::string
 struct ProgramCopy {
     TempDir root;
     std::string folder = root.File("program");
-    AppPaths paths{folder, folder + "/Config.ini", root.File("Corvane-soft/"),
-                   root.File("aaa.txt")};
+    AppPaths paths{folder, folder + "/Config.ini", root.File("Corvane-soft/"), root.File("aaa.txt"),
+                   folder};
 
     ProgramCopy() {
         fs::create_directories(folder);

@@ -57,7 +57,8 @@ struct ProgramFolder {
     TempDir dir;
 
     AppPaths Paths() const {
-        return {dir.Path(), dir.File("Config.ini"), dir.File("Corvane-soft/"), dir.File("aaa.txt")};
+        return {dir.Path(), dir.File("Config.ini"), dir.File("Corvane-soft/"), dir.File("aaa.txt"),
+                dir.Path()};
     }
     // settingsLines: "Key=Value" lines of the section "Settings".
     void WriteConfig(const std::string& settingsLines) const {

@@ -21,5 +21,7 @@ std::string TraceFilePath();
 
 bool FolderExists(const std::string& path);
 bool RegularFileExists(const std::string& path);
+// Anything at all has that name (a file, a folder, even a dangling link): the name is taken.
+bool EntryExists(const std::string& path);
 
 } // namespace pocketreel

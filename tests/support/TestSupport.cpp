@@ -82,7 +82,12 @@ bool MakeClip(const std::string& path, const ClipOptions& options) {
         "error",  "-y",       "-f",
         "lavfi",  "-i",       "testsrc=size=" + size + ":rate=" + options.rate};
     if (options.audio) {
-        argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
+        argv.insert(argv.end(), {"-f", "lavfi"});
+        if (options.audioSeconds.value_or(0) > 0)
+            argv.insert(argv.end(), {"-t", std::to_string(*options.audioSeconds)});
+        argv.insert(argv.end(), {"-i", "sine=frequency=440:sample_rate=44100"});
+        if (options.audioSeconds == 0.0)
+            argv.insert(argv.end(), {"-frames:a", "0"});
     }
     argv.insert(argv.end(), {"-t", std::to_string(options.seconds), "-pix_fmt", "yuv420p"});
     std::vector<std::string> codecs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ struct ClipOptions {
     int height = 120;
     std::string rate = "25";
     bool audio = true;
+    // A sound track that ends before the picture; 0 gives a track without a single packet.
+    std::optional<double> audioSeconds = std::nullopt;
 };
 
 // Writes a small generated clip with ffmpeg's lavfi sources; the container and codecs

@@ -23,6 +23,7 @@ namespace pocketreel {
 namespace {
 
 using Args = std::vector<std::string>;
+using test::WaitUntil;
 
 class Worker final : public StopRequestable {
 public:
@@ -67,16 +68,6 @@ std::set<std::string> FileNames(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 struct ProcessInfo {

@@ -343,16 +343,6 @@ std::vector<pid_t> Children(pid_t parent) {
     return children;
 }
 
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 TEST(FrontEnds, TerminationStopsFfmpegAndRemovesTheTemporaryFile) {
     TempDir folder;
     const std::string source = folder.File("long.avi");
@@ -554,24 +544,6 @@ TEST(FrontEnds, AVideoThatAppearsWhileEncodingIsKeptAndTheStepFails) {
     EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"long.avi", "M4V1.MP4"}));
 }
 
-// The processes whose command line names something in folder (a front-end, its ffmpeg or
-// ffprobe), whoever their parent is by now.
-std::vector<pid_t> ProcessesUsing(const std::string& folder) {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = ReadBytes(entry.path().string() + "/stat");
-        const std::size_t nameEnd = stat.rfind(')');
-        if (nameEnd == std::string::npos || stat.substr(nameEnd + 2, 1) == "Z")
-            continue;
-        if (ReadBytes(entry.path().string() + "/cmdline").find(folder) != std::string::npos)
-            found.push_back(std::stoi(name));
-    }
-    return found;
-}
-
 TEST(FrontEnds, TerminationAtAnyMomentEndsTheFrontEndAndLeavesNothing) {
     TempDir folder;
     const std::string source = folder.File("source.avi");
@@ -606,7 +578,7 @@ TEST(FrontEnds, TerminationAtAnyMomentEndsTheFrontEndAndLeavesNothing) {
                 EXPECT_TRUE(status == 128 + SIGTERM || status == -SIGTERM) << status;
             }
             EXPECT_EQ(TemporaryFiles(folder.Path()), std::set<std::string>{});
-            EXPECT_EQ(ProcessesUsing(folder.Path()), std::vector<pid_t>{});
+            EXPECT_EQ(ProcessesNaming(folder.Path()), std::vector<int>{});
         }
     }
 }

@@ -65,10 +65,11 @@ inline constexpr int kFactoryFileNumber = 30000;
 // What the settings can hold; the settings dialog's controls offer exactly these ranges.
 //
 // Bit rates: 1 kbit/s is the least an encoder can be asked for (0 asks for nothing and
-// gives a broken or silent stream). 20000 kbit/s for the picture is already more than the
-// largest PSP picture (400x192, 29.97 frames/s) can take from MPEG-4 Simple Profile; the
-// PSP itself plays far less. 320 kbit/s is the highest common AAC and MP3 rate, and more
-// than AAC can spend on two channels at 24000 samples/s.
+// gives a broken or silent stream). 20000 kbit/s for the picture is beyond every MPEG-4
+// Simple Profile level (8000 kbit/s at most) and not far below the uncompressed picture
+// itself (about 27600 kbit/s at 400x192, 29.97 frames/s), so nothing above it buys
+// anything; the PSP plays far less. 320 kbit/s is the highest common AAC and MP3 rate, and
+// more than AAC can spend on two channels at 24000 samples/s (about 288 kbit/s).
 inline constexpr int kMinVideoKbps = 1;
 inline constexpr int kMaxVideoKbps = 20000;
 inline constexpr int kMinAudioKbps = 1;

@@ -39,7 +39,10 @@ double CpuOfChildren() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-Timing Run(const RowCommand& command) {
+// The front-ends never write over a video or thumbnail, so each run starts without them.
+Timing Run(const RowCommand& command, const std::vector<std::string>& outputs) {
+    for (const std::string& output : outputs)
+        std::filesystem::remove(output);
     const double cpuBefore = CpuOfChildren();
     const auto start = std::chrono::steady_clock::now();
     const int status = RunHidden(command);
@@ -144,20 +147,23 @@ int main(int argc, char** argv) {
     const RowCommand direct =
         DirectCommand(WhichFfmpeg(), source, folder.File("direct.MP4"), folder.File("direct.THM"));
 
+    const std::vector<std::string> frontEndOutputs = {row.Output, ThumbnailPath(row.Output)};
+    const std::vector<std::string> directOutputs = {folder.File("direct.MP4"),
+                                                    folder.File("direct.THM")};
     std::printf("front-ends: %s\ndirect:     cmd /c %s && %s\n", frontEnds.Text().c_str(),
                 direct.Steps[0].Text.c_str(), direct.Steps[1].Text.c_str());
-    Run(frontEnds); // warm the file cache and the libraries
-    Run(direct);
+    Run(frontEnds, frontEndOutputs); // warm the file cache and the libraries
+    Run(direct, directOutputs);
     std::vector<Timing> viaFrontEnds;
     std::vector<Timing> viaDirect;
     for (int run = 0; run < runs; ++run) {
         // Alternate which goes first, so neither always runs on a warmer machine.
         if (run % 2 == 0) {
-            viaFrontEnds.push_back(Run(frontEnds));
-            viaDirect.push_back(Run(direct));
+            viaFrontEnds.push_back(Run(frontEnds, frontEndOutputs));
+            viaDirect.push_back(Run(direct, directOutputs));
         } else {
-            viaDirect.push_back(Run(direct));
-            viaFrontEnds.push_back(Run(frontEnds));
+            viaDirect.push_back(Run(direct, directOutputs));
+            viaFrontEnds.push_back(Run(frontEnds, frontEndOutputs));
         }
         std::printf("run %d: front-ends %.3f s (cpu %.3f s), direct %.3f s (cpu %.3f s)\n", run + 1,
                     viaFrontEnds.back().wall, viaFrontEnds.back().cpu, viaDirect.back().wall,

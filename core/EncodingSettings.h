@@ -50,11 +50,43 @@ inline constexpr std::array<std::string_view, 2> kFrameRateItems{"14.985", "29.9
 inline constexpr std::array<std::string_view, 2> kChannelsItems{"1 Channels, Mono",
                                                                 "2 Channels, Stereo"};
 
-// Factory values the settings dialog's "Default" puts in (profile "Normal Quality").
+// Factory values the settings dialog's "Default" puts in (profile "Normal Quality"), and
+// what a value missing from Config.ini or damaged in it takes (the factory Config.ini holds
+// the same values).
 inline constexpr int kFactoryProfile = 2;
 inline constexpr int kFactoryResolution = 0;
 inline constexpr int kFactoryFrameRate = 1;
 inline constexpr int kFactoryVolume = 100;
+inline constexpr int kFactoryChannels = kQualityPresets[kFactoryProfile].ChannelsIndex;
+inline constexpr int kFactoryVideoKbps = kQualityPresets[kFactoryProfile].VideoKbps;
+inline constexpr int kFactoryAudioKbps = kQualityPresets[kFactoryProfile].AudioKbps;
+inline constexpr int kFactoryFileNumber = 30000;
+
+// What the settings can hold; the settings dialog's controls offer exactly these ranges.
+//
+// Bit rates: 1 kbit/s is the least an encoder can be asked for (0 asks for nothing and
+// gives a broken or silent stream). 20000 kbit/s for the picture is beyond every MPEG-4
+// Simple Profile level (8000 kbit/s at most) and not far below the uncompressed picture
+// itself (about 27600 kbit/s at 400x192, 29.97 frames/s), so nothing above it buys
+// anything; the PSP plays far less. 320 kbit/s is the highest common AAC and MP3 rate, and
+// more than AAC can spend on two channels at 24000 samples/s (about 288 kbit/s).
+inline constexpr int kMinVideoKbps = 1;
+inline constexpr int kMaxVideoKbps = 20000;
+inline constexpr int kMinAudioKbps = 1;
+inline constexpr int kMaxAudioKbps = 320;
+inline constexpr int kMinVolume = 0; // percent
+inline constexpr int kMaxVolume = 200;
+// A PSP shows a video file named M4V plus at most five digits.
+inline constexpr int kFirstFileNumber = 0;
+inline constexpr int kLastFileNumber = 99999;
+
+// Every field at its factory value; the output folder empty.
+EncodingSettings FactorySettings();
+
+// Puts every field that lies outside its range back to its factory value: the indexes
+// outside their tables, bit rates and volume outside the bounds above, file numbers a PSP
+// file name cannot carry. Such a value never comes from the controls, so it is damage.
+void RepairSettings(EncodingSettings& settings);
 
 // Copies a preset row's bitrates and channels (rows 0..5); other indexes change nothing.
 void ApplyQualityPreset(EncodingSettings& settings, int profileIndex);
@@ -65,7 +97,9 @@ std::string ProfileSummaryText(const EncodingSettings& settings);
 // The file name of a PSP video: "M4V" + number + ".MP4".
 std::string PspVideoName(std::int32_t number);
 
-// OutputFolder + PspVideoName(NextFileNumber), then NextFileNumber advances by one.
+// OutputFolder + PspVideoName(NextFileNumber), then NextFileNumber advances by one (after
+// kLastFileNumber it wraps to kFirstFileNumber). Checks no file: see FileNumbering.h for the
+// form that skips numbers already taken.
 std::string TakeNextOutputPath(EncodingSettings& settings);
 
 } // namespace pocketreel

@@ -56,9 +56,10 @@ public:
         return *this;
     }
 
-    CommandStep Build() {
+    CommandStep Build(StepKind kind) {
         Finish();
         CommandStep step;
+        step.Kind = kind;
         step.Text = m_text;
         if (!m_arguments.empty()) {
             step.Program = m_arguments.front();
@@ -152,7 +153,7 @@ CommandStep PrePassStep(const ConversionJob& row, const RowValues& v, const Enco
     step.Literal(" -lavcopts vcodec=mpeg4:vhq:vbitrate=").Value(v.videoText);
     step.Literal(" ").Quoted(row.Source);
     step.Literal(" -o ").Quoted(v.tempPath);
-    return step.Build();
+    return step.Build(StepKind::PrePass);
 }
 
 CommandStep EncodeStep(const ConversionJob& row, const RowValues& v, const EncoderTools& tools) {
@@ -174,7 +175,7 @@ CommandStep EncodeStep(const ConversionJob& row, const RowValues& v, const Encod
     step.Literal(" -acodec aac ");
     step.Literal(" -f psp ");
     step.Literal(" -y ").Quoted(row.Output);
-    return step.Build();
+    return step.Build(StepKind::Encode);
 }
 
 CommandStep ThumbnailStep(const ConversionJob& row, const RowValues& v, const EncoderTools& tools) {
@@ -189,7 +190,7 @@ CommandStep ThumbnailStep(const ConversionJob& row, const RowValues& v, const En
     else
         step.Literal(" -ss ").Value(row.BeginTime).Literal(" ");
     step.Quoted(v.thumbnailPath);
-    return step.Build();
+    return step.Build(StepKind::Thumbnail);
 }
 
 } // namespace

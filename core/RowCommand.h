@@ -18,11 +18,15 @@ struct EncoderTools {
     bool operator==(const EncoderTools&) const = default;
 };
 
+// What a step of a row does; the progress of a row weighs its steps by it.
+enum class StepKind { Other, PrePass, Encode, Thumbnail };
+
 // One program run of a row's command line.
 struct CommandStep {
     std::string Program;                // the encoder's path; also argv[0]
     std::vector<std::string> Arguments; // argv[1..]; every path is exactly one argument
     std::string Text;                   // the step as written on the command line
+    StepKind Kind = StepKind::Other;
 
     bool operator==(const CommandStep&) const = default;
 };

@@ -148,4 +148,9 @@ bool PlaceConfigIni(const std::string& configIni, const std::string& factoryIni,
     return MakeFolders(ParentFolder(configIni)) && ReplaceFileAtomically(configIni, text);
 }
 
+bool EntryExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 } // namespace pocketreel

@@ -17,6 +17,8 @@ std::string DefaultOutputFolder();
 
 bool FolderExists(const std::string& path);
 bool RegularFileExists(const std::string& path);
+// Anything at all has that name (a file, a folder, even a dangling link): the name is taken.
+bool EntryExists(const std::string& path);
 
 // Whether files can be created and replaced in an existing folder, as access(2) sees it: the
 // mode bits for an ordinary user, and for root only a read-only file system says no.

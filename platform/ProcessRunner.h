@@ -1,7 +1,12 @@
 #pragma once
 
+#include "ChainResult.h"
 #include "RowCommand.h"
 #include "StopRequestable.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
 
 namespace pocketreel {
 
@@ -14,23 +19,63 @@ namespace pocketreel {
 //
 // Each step runs in a process group of its own, so a cancel reaches the encoder and
 // everything the encoder started (ffmpeg), not only the program the runner started.
+//
+// A step reads /dev/null and writes its stdout there; its stderr goes to the runner,
+// which keeps the end of it for the reason of a failure. It also gets the write end of a
+// progress pipe as descriptor 3, named by the environment variable kProgressFdVariable, on
+// which an encoder front-end reports how far it is, one line "<done> <total>\n" at a time
+// (seconds, decimal point). No other descriptor of the runner's process reaches a step.
 
-// The exit status of a step that cannot be started.
-inline constexpr int kStartFailedStatus = 127;
-// The status RunHidden reports for a chain that was cancelled.
-inline constexpr int kCancelledStatus = 143;
+// The environment variable that names a step's progress descriptor.
+inline constexpr const char* kProgressFdVariable = "POCKETREEL_PROGRESS_FD";
+// How much of a failed step's error output is kept (its end).
+inline constexpr std::size_t kKeptErrorOutput = 8 * 1024;
 
-// Runs the steps in order on the calling thread and waits; stdin and stdout are
-// /dev/null, stderr is the caller's. Returns 0 when every step exited 0, otherwise the
-// status of the step that failed: its exit code, 128 + the signal that ended it, or
-// kStartFailedStatus; kCancelledStatus once CancelConversion ended the chain or the
-// stopSource asked to stop before a step started. One chain runs at a time; a second
-// caller waits for the first.
+// The stop of one conversion, shared by every chain that runs for it, on any thread.
+class ConversionStop {
+public:
+    ConversionStop();
+    ~ConversionStop();
+    ConversionStop(const ConversionStop&) = delete;
+    ConversionStop& operator=(const ConversionStop&) = delete;
+
+    // Ends every chain running with this stop: each running step's whole group gets SIGTERM
+    // at once and SIGKILL after a short grace, and no further step starts. Returns without
+    // waiting; each runner returns as soon as its step has ended. Thread-safe; once
+    // cancelled, a stop stays cancelled.
+    void Cancel();
+    bool Cancelled() const;
+
+    // Becomes readable once cancelled, so a runner can wait for its step and a cancel at
+    // the same time; -1 when none could be made (runners then look now and then).
+    int CancelledDescriptor() const { return m_wake[0]; }
+
+private:
+    std::atomic<bool> m_cancelled{false};
+    int m_wake[2] = {-1, -1};
+};
+
+// Where a chain is, reported on the runner's thread.
+struct ChainProgress {
+    std::size_t Step = 0;    // the running step
+    double StepFraction = 0; // 0..1 of that step, as it reports
+    double RowFraction = 0;  // 0..1 of the whole row, the steps weighed by StepWeight
+};
+using ProgressHandler = std::function<void(const ChainProgress&)>;
+
+// Runs the row's steps in order on the calling thread and waits, each only when the one
+// before exited 0. onProgress (may be empty) hears the row's fraction rise: 0 of each step
+// as it starts, the step's own reports, and 1 when the whole chain succeeded. Several
+// chains may run at once on different threads.
+ChainResult RunChain(const RowCommand& command, ConversionStop& stop,
+                     const ProgressHandler& onProgress = {});
+
+// The runner of the one-row-at-a-time worker. Returns RunChain's status;
+// kCancelledStatus also when stopSource asked to stop before a step started. One chain runs
+// at a time through here; a second caller waits for the first.
 int RunHidden(const RowCommand& command, const StopRequestable* stopSource = nullptr);
 
-// Asks worker (may be null) to stop and ends the running chain: SIGTERM to the running
-// step's whole group at once, SIGKILL to it after a short grace, and no further step
-// starts. Returns without waiting; the runner's wait ends as soon as the step does.
+// Asks worker (may be null) to stop and cancels the chain RunHidden is running, if any.
 void CancelConversion(StopRequestable* worker);
 
 } // namespace pocketreel

@@ -1,6 +1,8 @@
 #include "SettingsFile.h"
 
+#include "FileText.h"
 #include "Folders.h"
+#include "IniDocument.h"
 #include "IniFile.h"
 #include "IntegerText.h"
 #include "Paths.h"
@@ -31,18 +33,31 @@ constexpr IntegerKey kIntegerKeys[] = {
 } // namespace
 
 std::vector<ConvertError> LoadSettings(EncodingSettings& settings, const std::string& iniPath) {
-    const IniFile ini(iniPath);
     std::vector<ConvertError> problems;
+    const auto text = ReadWholeFile(iniPath);
+    if (!text) {
+        // No file: every field reads as 0, as the original did; the program puts the
+        // factory Config.ini in place before it loads.
+        for (const IntegerKey& key : kIntegerKeys)
+            settings.*key.field = 0;
+        settings.FileNumberBase = 0;
+        return problems;
+    }
+    const IniDocument document(*text);
+    const EncodingSettings factory = FactorySettings();
     for (const IntegerKey& key : kIntegerKeys) {
-        std::int32_t value = 0;
-        try {
-            value = StrToInt(ini.ReadString(kSettingsSection, key.name, "0"));
-        } catch (const ConvertError& error) {
-            problems.push_back(error);
+        std::int32_t value = factory.*key.field;
+        if (const auto found = document.Read(kSettingsSection, key.name)) {
+            try {
+                value = StrToInt(*found);
+            } catch (const ConvertError& error) {
+                problems.push_back(error);
+            }
         }
         settings.*key.field = value;
     }
     settings.FileNumberBase = settings.NextFileNumber;
+    RepairSettings(settings);
     return problems;
 }
 

@@ -10,9 +10,11 @@ namespace pocketreel {
 
 inline constexpr const char* kSettingsSection = "Settings";
 
-// Reads the eight integer keys of section "Settings"; a missing file or key reads as 0.
-// A value that is not an integer leaves 0 in its field and is returned as a ConvertError,
-// in key order, so the caller can show each message and go on.
+// Reads the eight integer keys of section "Settings". Without a file every field reads as 0.
+// In a file, a missing key (an empty file, one without the section) takes its factory value;
+// so does a value that is not an integer, which is also returned as a ConvertError, in key
+// order, so the caller can show each message and go on; then RepairSettings puts every
+// value out of its range back to its factory value. The next save writes what was loaded.
 std::vector<ConvertError> LoadSettings(EncodingSettings& settings, const std::string& iniPath);
 
 // Writes the eight integer keys in their fixed order; throws WriteError at the first key

@@ -62,3 +62,44 @@ TEST(IntegerText, AcceptsSignedDecimalsOnly) {
         }
     }
 }
+
+TEST(EncodingSettings, AValueOutsideItsRangeTakesItsFactoryValue) {
+    struct Case {
+        const char* name;
+        std::int32_t EncodingSettings::*field;
+        std::int32_t value;
+        std::int32_t repaired;
+    };
+    const Case cases[] = {
+        {"profile 7", &EncodingSettings::ProfileIndex, 7, kFactoryProfile},
+        {"custom profile kept", &EncodingSettings::ProfileIndex, 6, 6},
+        {"resolution 99", &EncodingSettings::ResolutionIndex, 99, kFactoryResolution},
+        {"resolution 2 kept", &EncodingSettings::ResolutionIndex, 2, 2},
+        {"frame rate -1", &EncodingSettings::FrameRateIndex, -1, kFactoryFrameRate},
+        {"frame rate 0 kept", &EncodingSettings::FrameRateIndex, 0, 0},
+        {"channels 2", &EncodingSettings::ChannelsIndex, 2, kFactoryChannels},
+        {"video 0", &EncodingSettings::VideoKbps, 0, kFactoryVideoKbps},
+        {"video at its bounds", &EncodingSettings::VideoKbps, kMaxVideoKbps, kMaxVideoKbps},
+        {"video above", &EncodingSettings::VideoKbps, kMaxVideoKbps + 1, kFactoryVideoKbps},
+        {"audio -48", &EncodingSettings::AudioKbps, -48, kFactoryAudioKbps},
+        {"audio above", &EncodingSettings::AudioKbps, kMaxAudioKbps + 1, kFactoryAudioKbps},
+        {"silence kept", &EncodingSettings::Volume, 0, 0},
+        {"volume 201", &EncodingSettings::Volume, 201, kFactoryVolume},
+        {"number 99999 kept", &EncodingSettings::NextFileNumber, 99999, 99999},
+        {"number 2147483647", &EncodingSettings::NextFileNumber, 2147483647, kFactoryFileNumber},
+        {"number -5", &EncodingSettings::FileNumberBase, -5, kFactoryFileNumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EncodingSettings settings = FactorySettings();
+        settings.*c.field = c.value;
+        EncodingSettings expected = FactorySettings();
+        expected.*c.field = c.repaired;
+        RepairSettings(settings);
+        EXPECT_EQ(settings, expected);
+    }
+    // The factory record matches the factory profile.
+    EncodingSettings preset = FactorySettings();
+    ApplyQualityPreset(preset, kFactoryProfile);
+    EXPECT_EQ(preset, FactorySettings());
+}

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@ namespace pocketreel {
 namespace {
 
 using Args = std::vector<std::string>;
+using test::WaitUntil;
 
 class Worker final : public StopRequestable {
 public:
@@ -66,16 +68,6 @@ std::set<std::string> FileNames(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 struct ProcessInfo {
@@ -265,6 +257,157 @@ TEST(ProcessRunner, AHostileSourcePathReachesTheEncoderAsOneArgumentAndRunsNothi
         EXPECT_EQ(std::count(runs[0].begin(), runs[0].end(), source), 1);
         EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"encoder", "argv.log"}));
     }
+}
+
+// A step that starts a grandchild the way an encoder starts ffmpeg, records the ids of both
+// and waits; with ignoreTerm it shrugs off SIGTERM, so only the SIGKILL after the grace ends it.
+CommandStep Encoder(const test::TempDir& folder, const std::string& name, bool ignoreTerm) {
+    return Script(In(folder, std::string(ignoreTerm ? "trap '' TERM; " : "") +
+                                 "sleep 300 & echo $$ $! > @/" + name + ".tmp && mv @/" + name +
+                                 ".tmp @/" + name + "; wait"));
+}
+
+std::pair<pid_t, pid_t> Ids(const test::TempDir& folder, const std::string& name) {
+    std::istringstream ids(ReadText(folder.File(name)));
+    pid_t leader = 0;
+    pid_t grandchild = 0;
+    ids >> leader >> grandchild;
+    return {leader, grandchild};
+}
+
+TEST(ProcessRunner, OneCancelEndsEveryChainRunningForTheConversion) {
+    test::TempDir folder;
+    const RowCommand first{{Encoder(folder, "first", false), Script(In(folder, "touch @/after1"))}};
+    const RowCommand second{
+        {Encoder(folder, "second", true), Script(In(folder, "touch @/after2"))}};
+    ConversionStop stop;
+    auto runningFirst = std::async(std::launch::async, [&] { return RunChain(first, stop); });
+    auto runningSecond = std::async(std::launch::async, [&] { return RunChain(second, stop); });
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::filesystem::exists(folder.File("first")) &&
+               std::filesystem::exists(folder.File("second"));
+    }));
+    std::vector<pid_t> processes;
+    for (const auto& [leader, grandchild] : {Ids(folder, "first"), Ids(folder, "second")}) {
+        ASSERT_TRUE(IsLive(leader));
+        ASSERT_TRUE(IsLive(grandchild));
+        processes.insert(processes.end(), {leader, grandchild});
+    }
+
+    stop.Cancel();
+
+    for (auto* running : {&runningFirst, &runningSecond}) {
+        const ChainResult result = running->get();
+        EXPECT_TRUE(result.Cancelled());
+        EXPECT_EQ(result.Status, kCancelledStatus);
+        EXPECT_EQ(result.FailedStep, 0u);
+        EXPECT_EQ(result.Reason(), "cancelled");
+    }
+    EXPECT_TRUE(stop.Cancelled());
+    for (const pid_t pid : processes) {
+        EXPECT_TRUE(WaitUntil([&] {
+            return !std::filesystem::exists("/proc/" + std::to_string(pid));
+        })) << pid
+            << " is left";
+    }
+    EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"first", "second"}));
+
+    // A chain that starts after the cancel runs nothing.
+    EXPECT_TRUE(RunChain(first, stop).Cancelled());
+    EXPECT_FALSE(std::filesystem::exists(folder.File("after1")));
+}
+
+TEST(ProcessRunner, AFailedStepKeepsTheEndOfItsErrorOutputAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string script; // the second step; "@" stands for the test's folder
+        int status;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"an encoder's reason line",
+         "head -c 20000 /dev/zero | tr '\\0' x >&2; echo >&2;"
+         " echo 'msavcoder.exe: output file @/M4V1.MP4 already exists' >&2; exit 1",
+         1, "output file @/M4V1.MP4 already exists"},
+        {"nothing said", "exit 3", 3, "exit status 3"},
+        {"a signal", "echo 'half a line' >&2; kill -KILL $$", 128 + 9, "ended by signal SIGKILL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir folder;
+        // The encoder stands in under its own name, so the reason leaves that name out.
+        const std::string encoder = folder.File("msavcoder.exe");
+        test::WriteFile(encoder, "#!/bin/sh\n" + In(folder, c.script) + "\n");
+        ASSERT_EQ(::chmod(encoder.c_str(), 0755), 0);
+        const RowCommand command{
+            {Script("echo fine >&2"), Step({encoder}), Script(In(folder, "touch @/after"))}};
+        ConversionStop stop;
+        const ChainResult result = RunChain(command, stop);
+        EXPECT_EQ(result.Status, c.status);
+        EXPECT_FALSE(result.Cancelled());
+        EXPECT_EQ(result.FailedStep, 1u);
+        EXPECT_EQ(result.FailedProgram, encoder);
+        EXPECT_EQ(result.Reason(), In(folder, c.reason));
+        EXPECT_LE(result.ErrorOutput.size(), kKeptErrorOutput);
+        EXPECT_FALSE(std::filesystem::exists(folder.File("after")));
+    }
+    // The whole 20 KB never reaches the caller: only its last 8 KB.
+    test::TempDir folder;
+    const RowCommand noisy{
+        {Script("head -c 20000 /dev/zero | tr '\\0' x >&2; echo end >&2; exit 1")}};
+    ConversionStop stop;
+    const ChainResult result = RunChain(noisy, stop);
+    EXPECT_EQ(result.ErrorOutput, std::string(kKeptErrorOutput - 4, 'x') + "end\n");
+
+    const RowCommand missing{{Step({folder.File("none")})}};
+    const ChainResult notStarted = RunChain(missing, stop);
+    EXPECT_EQ(notStarted.Status, kStartFailedStatus);
+    EXPECT_EQ(notStarted.Reason(),
+              "could not start " + folder.File("none") + ": No such file or directory");
+}
+
+TEST(ProcessRunner, AStepsProgressReportsRiseAsTheRowsFraction) {
+    test::TempDir folder;
+    // The encode weighs 1, the thumbnail 0.02.
+    CommandStep encode = Script(
+        In(folder, "ls -l /proc/$$/fd > @/descriptors; echo $POCKETREEL_PROGRESS_FD > @/variable;"
+                   " printf '1 4\\n' >&3; printf 'no report\\n3 4\\n' >&3; printf '2 4\\n' >&3"));
+    encode.Kind = StepKind::Encode;
+    CommandStep thumbnail = Script("printf '1 2\\n' >&3");
+    thumbnail.Kind = StepKind::Thumbnail;
+    const RowCommand command{{encode, thumbnail}};
+    std::vector<std::pair<std::size_t, double>> heard;
+    ConversionStop stop;
+    const ChainResult result = RunChain(command, stop, [&](const ChainProgress& progress) {
+        heard.emplace_back(progress.Step, progress.RowFraction);
+    });
+    ASSERT_TRUE(result.Succeeded());
+    const std::vector<std::pair<std::size_t, double>> expected = {
+        {0, 0},        {0, 0.25 / 1.02},       {0, 0.75 / 1.02}, // "2 4" is no rise
+        {1, 1 / 1.02}, {1, (1 + 0.01) / 1.02}, {1, 1},
+    };
+    ASSERT_EQ(heard.size(), expected.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_EQ(heard[i].first, expected[i].first) << i;
+        EXPECT_NEAR(heard[i].second, expected[i].second, 1e-12) << i;
+    }
+    // The progress pipe is the one descriptor a step gets beyond its standard three (sh
+    // keeps a copy of its stdin of its own, and has the listing's file open while it lists).
+    EXPECT_EQ(ReadText(folder.File("variable")), "3\n");
+    std::map<int, std::string> descriptors;
+    std::istringstream listing(ReadText(folder.File("descriptors")));
+    for (std::string line; std::getline(listing, line);) {
+        const std::size_t arrow = line.find(" -> ");
+        if (arrow == std::string::npos)
+            continue;
+        const std::size_t number = line.rfind(' ', arrow - 1) + 1;
+        const std::string target = line.substr(arrow + 4);
+        if (target != "/dev/null")
+            descriptors[std::stoi(line.substr(number, arrow - number))] =
+                target.starts_with("pipe:") ? "pipe" : target;
+    }
+    EXPECT_EQ(descriptors, (std::map<int, std::string>{
+                               {1, folder.File("descriptors")}, {2, "pipe"}, {3, "pipe"}}));
 }
 
 } // namespace

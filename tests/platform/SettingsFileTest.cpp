@@ -35,7 +35,7 @@ TEST(SettingsFile, RoundTripKeepsEveryField) {
         saved.VideoKbps = 300;
         saved.AudioKbps = 32;
         saved.Volume = 200;
-        saved.NextFileNumber = -12;
+        saved.NextFileNumber = 12;
         SaveSettings(saved, ini);
         EncodingSettings loaded = Loaded(ini);
         saved.FileNumberBase = saved.NextFileNumber;
@@ -43,30 +43,56 @@ TEST(SettingsFile, RoundTripKeepsEveryField) {
     }
     EXPECT_EQ(ReadWholeFile(ini),
               "[Settings]\r\nProfiles=6\r\nResolution=2\r\nFramerate=0\r\nChannels=1\r\n"
-              "VideoQuality=300\r\nAudioQuality=32\r\nVolume=200\r\nPspNumber=-12\r\n");
+              "VideoQuality=300\r\nAudioQuality=32\r\nVolume=200\r\nPspNumber=12\r\n");
 }
 
-TEST(SettingsFile, MissingFileOrKeysReadAsZero) {
+TEST(SettingsFile, WithoutAFileEveryValueReadsAsZero) {
     TempDir dir;
     EXPECT_EQ(Loaded(dir.File("none.ini")), EncodingSettings{});
-    WriteFile(dir.File("Config.ini"), "[SETTINGS]\nvolume=80\nPspNumber=30000\n");
-    const EncodingSettings settings = Loaded(dir.File("Config.ini"));
-    EXPECT_EQ(settings.Volume, 80);
-    EXPECT_EQ(settings.VideoKbps, 0);
-    EXPECT_EQ(settings.FileNumberBase, 30000);
-    EXPECT_EQ(settings.NextFileNumber, 30000);
 }
 
-TEST(SettingsFile, NonIntegerValueIsReportedAndReadsAsZero) {
+TEST(SettingsFile, AFileWithoutTheValuesGivesTheFactoryValues) {
+    const char* const texts[] = {
+        "",
+        "\x01\x02 this is no INI file at all \xff\n[[[\n=\n",
+        "[Window]\nVolume=5\nPspNumber=7\n",
+        "[Settings]\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        WriteFile(dir.File("Config.ini"), text);
+        EXPECT_EQ(Loaded(dir.File("Config.ini")), FactorySettings());
+    }
+    // A missing key takes its own factory value; the keys that are there count.
     TempDir dir;
-    WriteFile(dir.File("Config.ini"), "[Settings]\nVideoQuality=fast\nAudioQuality=48\nVolume=\n");
+    WriteFile(dir.File("Config.ini"), "[SETTINGS]\nvolume=80\nPspNumber=500\n");
+    EncodingSettings expected = FactorySettings();
+    expected.Volume = 80;
+    expected.FileNumberBase = expected.NextFileNumber = 500;
+    EXPECT_EQ(Loaded(dir.File("Config.ini")), expected);
+}
+
+TEST(SettingsFile, ADamagedValueTakesItsFactoryValueAndTheNextSaveWritesIt) {
+    TempDir dir;
+    const std::string ini = dir.File("Config.ini");
+    WriteFile(ini, "[Settings]\nProfiles=3\nResolution=99\nFramerate=-1\nChannels=0\n"
+                   "VideoQuality=12abc\nAudioQuality=2147483648\nVolume=-5\n"
+                   "PspNumber=2147483647\n");
     EncodingSettings settings;
-    const auto problems = LoadSettings(settings, dir.File("Config.ini"));
+    const auto problems = LoadSettings(settings, ini);
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_STREQ(problems[0].what(), "'fast' is not a valid integer value");
-    EXPECT_STREQ(problems[1].what(), "'' is not a valid integer value");
-    EXPECT_EQ(settings.VideoKbps, 0);
-    EXPECT_EQ(settings.AudioKbps, 48);
+    EXPECT_STREQ(problems[0].what(), "'12abc' is not a valid integer value");
+    EXPECT_STREQ(problems[1].what(), "'2147483648' is not a valid integer value");
+    EncodingSettings expected = FactorySettings();
+    expected.ProfileIndex = 3;
+    expected.ChannelsIndex = 0;
+    EXPECT_EQ(settings, expected);
+
+    SaveSettings(settings, ini);
+    EXPECT_EQ(ReadWholeFile(ini),
+              "[Settings]\nProfiles=3\nResolution=0\nFramerate=1\nChannels=0\n"
+              "VideoQuality=450\nAudioQuality=48\nVolume=100\nPspNumber=30000\n");
 }
 
 TEST(SettingsFile, OtherSectionsAndKeysSurviveASave) {

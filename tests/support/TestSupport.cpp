@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -82,7 +84,12 @@ bool MakeClip(const std::string& path, const ClipOptions& options) {
         "error",  "-y",       "-f",
         "lavfi",  "-i",       "testsrc=size=" + size + ":rate=" + options.rate};
     if (options.audio) {
-        argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
+        argv.insert(argv.end(), {"-f", "lavfi"});
+        if (options.audioSeconds.value_or(0) > 0)
+            argv.insert(argv.end(), {"-t", std::to_string(*options.audioSeconds)});
+        argv.insert(argv.end(), {"-i", "sine=frequency=440:sample_rate=44100"});
+        if (options.audioSeconds == 0.0)
+            argv.insert(argv.end(), {"-frames:a", "0"});
     }
     argv.insert(argv.end(), {"-t", std::to_string(options.seconds), "-pix_fmt", "yuv420p"});
     std::vector<std::string> codecs;
@@ -169,6 +176,34 @@ std::set<std::string> NamesIn(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
+}
+
+bool WaitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::vector<int> ProcessesNaming(const std::string& text) {
+    std::vector<int> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "pid (name) S ...": a zombie (Z) has ended, only its parent has not looked yet.
+        const std::string stat = ReadAll(entry.path().string() + "/stat");
+        const std::size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos || stat.compare(nameEnd + 2, 1, "Z") == 0)
+            continue;
+        if (ReadAll(entry.path().string() + "/cmdline").find(text) != std::string::npos)
+            found.push_back(std::stoi(name));
+    }
+    return found;
 }
 
 } // namespace pocketreel::test

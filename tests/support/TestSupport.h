@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +44,8 @@ struct ClipOptions {
     int height = 120;
     std::string rate = "25";
     bool audio = true;
+    // A sound track that ends before the picture; 0 gives a track without a single packet.
+    std::optional<double> audioSeconds = std::nullopt;
 };
 
 // Writes a small generated clip with ffmpeg's lavfi sources; the container and codecs
@@ -62,5 +66,13 @@ std::string ReadAll(const std::string& path);
 
 // The names of the entries of a folder (hidden ones included), sorted.
 std::set<std::string> NamesIn(const std::string& folder);
+
+// Looks at condition every few milliseconds until it holds (true) or 20 s have passed
+// (false): for what another process does in its own time, never as a measure of speed.
+bool WaitUntil(const std::function<bool()>& condition);
+
+// The processes that have not ended whose command line holds text (a path in a test's own
+// folder names the front-ends, ffmpeg and ffprobe working on it), whoever their parent is.
+std::vector<int> ProcessesNaming(const std::string& text);
 
 } // namespace pocketreel::test

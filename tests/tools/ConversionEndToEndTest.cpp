@@ -5,13 +5,17 @@
 #include "PspChecks.h"
 #include "RowCommand.h"
 #include "TestSupport.h"
+#include "TimeText.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <set>
+#include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace pocketreel::test {
 namespace {
@@ -82,10 +86,8 @@ TEST(ConversionEndToEnd, ACancelledStepLeavesNothingAtTheOutputPath) {
     const RowCommand command = BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path());
 
     auto running = std::async(std::launch::async, [&] { return RunHidden(command); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (TemporaryFiles(folder.Path()).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(TemporaryFiles(folder.Path()).empty()) << "the encode step never started";
+    ASSERT_TRUE(WaitUntil([&] { return !TemporaryFiles(folder.Path()).empty(); }))
+        << "the encode step never started";
     const auto cancelled = std::chrono::steady_clock::now();
     CancelConversion(nullptr);
 
@@ -111,6 +113,151 @@ TEST(ConversionEndToEnd, ASourceThatIsNotAVideoFailsWithNothingWritten) {
         EXPECT_NE(RunHidden(BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path())), 0);
 
         EXPECT_EQ(FileNames(folder.Path()), std::set<std::string>{c.fileName});
+    }
+}
+
+TEST(ConversionEndToEnd, TheRowsProgressRisesWithTheRealEncodeAndReachesTheEnd) {
+    for (const std::string extension : {".avi", ".rm"}) {
+        SCOPED_TRACE(extension);
+        TempDir folder;
+        const std::string source = folder.File("clip" + extension);
+        ASSERT_TRUE(MakeClip(source, {.seconds = 30, .width = 640, .height = 360}));
+        const ConversionJob row{source, "00:00:05", "00:00:25", folder.File("M4V1.MP4"), ""};
+        const RowCommand command = BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path());
+        std::vector<ChainProgress> heard;
+        ConversionStop stop;
+
+        const ChainResult result = RunChain(
+            command, stop, [&](const ChainProgress& progress) { heard.push_back(progress); });
+
+        ASSERT_TRUE(result.Succeeded()) << result.Reason();
+        ASSERT_FALSE(heard.empty());
+        std::set<std::size_t> stepsHeard;
+        int between = 0;
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            stepsHeard.insert(heard[i].Step);
+            if (i > 0) {
+                EXPECT_GT(heard[i].RowFraction, heard[i - 1].RowFraction);
+            }
+            // Reports from inside a step, not only its start and end.
+            if (heard[i].StepFraction > 0 && heard[i].StepFraction < 1)
+                ++between;
+        }
+        EXPECT_GE(between, 2);
+        EXPECT_EQ(stepsHeard.size(), command.Steps.size());
+        EXPECT_EQ(heard.back().RowFraction, 1);
+        ExpectPspVideo(row.Output, Expect(Settings(0, 1, 1), 20));
+    }
+}
+
+TEST(ConversionEndToEnd, AFailedRowSaysWhyAndAnEarlierVideoSurvives) {
+    TempDir folder;
+    const std::string clip = folder.File("clip.avi");
+    ASSERT_TRUE(MakeClip(clip, {.seconds = 2}));
+    const std::string pipe = folder.File("pipe.avi");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    WriteFile(folder.File("notes.avi"), "not a video\n");
+    WriteFile(folder.File("M4V1.MP4"), "an earlier conversion");
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string output;
+        std::string reason; // its start
+    };
+    const Case cases[] = {
+        {"the video exists", clip, folder.File("M4V1.MP4"),
+         "output file " + folder.File("M4V1.MP4") + " already exists"},
+        {"a named pipe", pipe, folder.File("M4V2.MP4"),
+         pipe + " is a named pipe, not a regular file"},
+        {"not a video", folder.File("notes.avi"), folder.File("M4V3.MP4"),
+         "ffmpeg failed (exit status 1): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConversionJob row{c.source, "00:00:00", "00:00:01", c.output, ""};
+        ConversionStop stop;
+        const ChainResult result =
+            RunChain(BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path()), stop);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.FailedStep, 0u);
+        EXPECT_EQ(result.Reason().rfind(c.reason, 0), 0u) << result.Reason();
+    }
+    EXPECT_EQ(ReadBytes(folder.File("M4V1.MP4")), "an earlier conversion");
+    EXPECT_EQ(FileNames(folder.Path()),
+              (std::set<std::string>{"clip.avi", "pipe.avi", "notes.avi", "M4V1.MP4"}));
+}
+
+TEST(ConversionEndToEnd, TwoRowsConvertAtOnceAndOneCancelEndsBothLeavingNothing) {
+    // Each row in a folder of its own, which is also its executable folder (temp.avi).
+    TempDir first;
+    TempDir second;
+    const ConversionJob rows[] = {
+        {first.File("long.avi"), "00:00:00", "00:01:00", first.File("M4V1.MP4"), ""},
+        {second.File("long.rm"), "00:00:00", "00:01:00", second.File("M4V2.MP4"), ""},
+    };
+    const TempDir* folders[] = {&first, &second};
+    for (const ConversionJob& row : rows)
+        ASSERT_TRUE(MakeClip(row.Source, {.seconds = 60, .width = 640, .height = 360}));
+    ConversionStop stop;
+    std::vector<std::future<ChainResult>> running;
+    for (int i = 0; i < 2; ++i) {
+        running.push_back(std::async(std::launch::async, [&, i] {
+            return RunChain(BuildRowCommand(rows[i], Settings(0, 1, 1), kTools, folders[i]->Path()),
+                            stop);
+        }));
+    }
+    // Both encoders write at the same time.
+    ASSERT_TRUE(WaitUntil([&] {
+        return !TemporaryFiles(first.Path()).empty() && !TemporaryFiles(second.Path()).empty();
+    }));
+    std::vector<int> processes = ProcessesNaming(first.Path());
+    const std::vector<int> more = ProcessesNaming(second.Path());
+    processes.insert(processes.end(), more.begin(), more.end());
+    EXPECT_GE(processes.size(), 4u); // a front-end and its ffmpeg for each row
+
+    stop.Cancel();
+
+    for (auto& chain : running)
+        EXPECT_TRUE(chain.get().Cancelled());
+    // Every front-end, ffmpeg and ffprobe of both rows has ended.
+    EXPECT_TRUE(WaitUntil([&] {
+        return ProcessesNaming(first.Path()).empty() && ProcessesNaming(second.Path()).empty();
+    }));
+    EXPECT_EQ(FileNames(first.Path()), std::set<std::string>{"long.avi"});
+    EXPECT_EQ(FileNames(second.Path()), std::set<std::string>{"long.rm"});
+}
+
+TEST(ConversionEndToEnd, SoundThatEndsEarlyOrIsEmptyIsPaddedSoTheRowConvertsItsWholeSpan) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        double soundSeconds; // of 10 s of picture; 0: a track without a single packet
+        const char* begin;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"sound ends before the span begins", ".avi", 3, "00:00:05", "00:00:09"},
+        {"sound ends inside the span", ".avi", 3, "00:00:00", "00:00:10"},
+        {"a sound track without packets", ".avi", 0, "00:00:02", "00:00:08"},
+        {"RealMedia, sound ends inside the span", ".rm", 3, "00:00:01", "00:00:08"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string source = folder.File(std::string("clip") + c.extension);
+        ASSERT_TRUE(MakeClip(source, {.seconds = 10, .audioSeconds = c.soundSeconds}));
+        const ConversionJob row{source, c.begin, c.end, folder.File("M4V1.MP4"), ""};
+        const double span =
+            static_cast<double>(TimeTextToSeconds(c.end) - TimeTextToSeconds(c.begin));
+        ConversionStop stop;
+
+        const ChainResult result =
+            RunChain(BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path()), stop);
+
+        ASSERT_TRUE(result.Succeeded()) << result.Reason();
+        ExpectPspVideo(row.Output, Expect(Settings(0, 1, 1), span));
+        EXPECT_NEAR(Number(Probe(row.Output), "audio.duration"), span, 0.1);
+        ExpectThumbnail(ThumbnailPath(row.Output));
     }
 }
 

@@ -1,6 +1,7 @@
 // The encoder front-ends, run as the row command lines run them: each argument exactly as
 // the command line text splits (paths as one argument, "-vsync" with the value "-async").
 
+#include "ProgressLine.h"
 #include "PspChecks.h"
 #include "TestSupport.h"
 
@@ -13,8 +14,10 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -175,6 +178,13 @@ TEST(FrontEnds, RefusedCommandsAndFailedConversionsSayWhyInOneLineAndLeaveNothin
         int status;
         std::string line;
     };
+    TempDir sources;
+    const std::string source = sources.File("source.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 2}));
+    const std::string pipe = sources.File("pipe.avi");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folderSource = sources.File("folder.avi");
+    ASSERT_EQ(::mkdir(folderSource.c_str(), 0700), 0);
     const Settings s;
     const auto withArgs = [](Args args, std::size_t at, const Args& replacement) {
         args.erase(args.begin() + static_cast<long>(at), args.begin() + static_cast<long>(at) + 2);
@@ -226,11 +236,21 @@ TEST(FrontEnds, RefusedCommandsAndFailedConversionsSayWhyInOneLineAndLeaveNothin
          [&](auto src, auto out) { return EncodeStep(src, out, s, "00:00:30"); }, 1,
          "msavcoder.exe: ffmpeg failed (exit status 1): "},
         {"a missing source", [&](auto src, auto out) { return EncodeStep(src + "x", out, s); }, 1,
-         "msavcoder.exe: ffmpeg failed (exit status 1): "},
+         "msavcoder.exe: " + source + "x: No such file or directory"},
+        // Opening a named pipe would wait for a writer that never comes.
+        {"a named pipe as source", [&](auto, auto out) { return EncodeStep(pipe, out, s); }, 1,
+         "msavcoder.exe: " + pipe + " is a named pipe, not a regular file"},
+        {"a named pipe as thumbnail source",
+         [&](auto, auto out) { return ThumbnailStep(pipe, out); }, 1,
+         "msavcoder.exe: " + pipe + " is a named pipe, not a regular file"},
+        {"a named pipe as pre-pass source",
+         [&](auto, auto out) { return PrePassStep(pipe, out, s); }, 1,
+         "msavcoder2.exe: " + pipe + " is a named pipe, not a regular file"},
+        {"a folder as source", [&](auto, auto out) { return EncodeStep(folderSource, out, s); }, 1,
+         "msavcoder.exe: " + folderSource + " is a folder, not a regular file"},
+        {"a device as source", [&](auto, auto out) { return EncodeStep("/dev/zero", out, s); }, 1,
+         "msavcoder.exe: /dev/zero is a device, not a regular file"},
     };
-    TempDir sources;
-    const std::string source = sources.File("source.avi");
-    ASSERT_TRUE(MakeClip(source, {.seconds = 2}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir folder;
@@ -264,19 +284,42 @@ TEST(FrontEnds, PercentDashAndProtocolLikeNamesAreOnlyNames) {
                                      "pipe:%d.THM", "%s-temp.avi"}));
 }
 
-pid_t Start(const Args& argv) {
+// The descriptor a front-end started with a channel finds it on.
+constexpr int kChannelFd = 9;
+
+// Starts a front-end without waiting; with channelFd, that descriptor is its progress channel.
+pid_t Start(const Args& argv, int channelFd = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    if (channelFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, channelFd, kChannelFd);
+        environment.push_back("POCKETREEL_PROGRESS_FD=" + std::to_string(kChannelFd));
+    }
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> env;
+    for (std::string& entry : environment)
+        env.push_back(entry.data());
+    env.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : 0;
+}
+
+// The exit status of a started front-end; -signal when a signal ended it.
+int Finish(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 // The children of a process, from the parent field of /proc/<pid>/stat.
@@ -300,24 +343,13 @@ std::vector<pid_t> Children(pid_t parent) {
     return children;
 }
 
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-TEST(FrontEnds, TerminationStopsFfmpegRemovesTheTemporaryFileAndKeepsThePreviousTarget) {
+TEST(FrontEnds, TerminationStopsFfmpegAndRemovesTheTemporaryFile) {
     TempDir folder;
     const std::string source = folder.File("long.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 60, .width = 640, .height = 360}));
     const std::string target = folder.File("M4V1.MP4");
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
-        WriteFile(target, "the previous conversion");
         const pid_t pid = Start(EncodeStep(source, target, {}, "00:00:00", "00:01:00"));
         ASSERT_GT(pid, 0);
         pid_t ffmpeg = 0;
@@ -327,13 +359,9 @@ TEST(FrontEnds, TerminationStopsFfmpegRemovesTheTemporaryFileAndKeepsThePrevious
             return ffmpeg != 0 && !TemporaryFiles(folder.Path()).empty();
         }));
         ::kill(pid, signal);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_EQ(Finish(pid), 128 + signal);
         EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(ffmpeg)));
-        EXPECT_EQ(ReadBytes(target), "the previous conversion");
-        EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"long.avi", "M4V1.MP4"}));
+        EXPECT_EQ(FileNames(folder.Path()), std::set<std::string>{"long.avi"});
     }
 }
 
@@ -356,6 +384,203 @@ TEST(FrontEnds, TemporaryFilesLeftByAnEndedRunForTheTargetAreRemoved) {
     EXPECT_EQ(FileNames(folder.Path()),
               (std::set<std::string>{"source.avi", "M4V1.MP4", part("M4V1.MP4", ::getpid()),
                                      part("M4V2.MP4", ended)}));
+}
+
+// What a descriptor of a process refers to ("pipe:[1234]").
+std::set<std::string> OpenFiles(pid_t pid) {
+    std::set<std::string> files;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error)
+            files.insert(target.string());
+    }
+    return files;
+}
+
+TEST(FrontEnds, ProgressOnTheChannelRisesToTheEndAndTheChannelNeverReachesFfmpeg) {
+    struct Case {
+        const char* name;
+        std::function<Args(const std::string& source, const std::string& folder)> step;
+    };
+    const Settings s;
+    const Case cases[] = {
+        {"encode of a span",
+         [&](auto src, auto dir) {
+             return EncodeStep(src, dir + "/M4V1.MP4", s, "00:00:20", "00:00:20");
+         }},
+        // A RealMedia row's encode step: the whole pre-pass output, its length from ffprobe.
+        {"encode of a whole file",
+         [&](auto src, auto dir) { return EncodeStep(src, dir + "/M4V1.MP4", s, ""); }},
+        {"pre-pass",
+         [&](auto src, auto dir) {
+             return PrePassStep(src, dir + "/temp.avi", {"320:240", "29.97", "2"}, "00:00:20",
+                                "00:00:20");
+         }},
+    };
+    TempDir sources;
+    const std::string source = sources.File("long.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 40, .width = 640, .height = 360}));
+    const double wholeSeconds = Number(Probe(source), "format.duration");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        int channel[2];
+        ASSERT_EQ(::pipe2(channel, O_CLOEXEC), 0);
+        struct stat pipeInfo {};
+        ::fstat(channel[0], &pipeInfo);
+        const std::string pipeName = "pipe:[" + std::to_string(pipeInfo.st_ino) + "]";
+        const pid_t pid = Start(c.step(source, folder.Path()), channel[1]);
+        ::close(channel[1]);
+        ASSERT_GT(pid, 0);
+
+        std::string text;
+        std::set<pid_t> children;
+        bool leaked = false;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+            if (n > 0)
+                text.append(buffer, static_cast<std::size_t>(n));
+            for (const pid_t child : Children(pid)) {
+                children.insert(child);
+                leaked = leaked || OpenFiles(child).contains(pipeName);
+            }
+        }
+        ::close(channel[0]);
+        EXPECT_EQ(Finish(pid), 0);
+        EXPECT_FALSE(children.empty());
+        EXPECT_FALSE(leaked) << "ffmpeg holds the progress channel";
+
+        std::vector<ProgressReport> reports;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            const auto report = ParseProgressLine(line);
+            ASSERT_TRUE(report) << line;
+            reports.push_back(*report);
+        }
+        ASSERT_FALSE(reports.empty());
+        const double total = std::string(c.name) == "encode of a whole file" ? wholeSeconds : 20;
+        std::set<double> distinct;
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            EXPECT_NEAR(reports[i].TotalSeconds, total, 0.001);
+            if (i > 0) {
+                EXPECT_GE(reports[i].DoneSeconds, reports[i - 1].DoneSeconds);
+            }
+            distinct.insert(reports[i].DoneSeconds);
+        }
+        EXPECT_GE(distinct.size(), 3u) << text;
+        EXPECT_EQ(reports.back().DoneSeconds, reports.back().TotalSeconds);
+    }
+}
+
+TEST(FrontEnds, AVideoOrThumbnailThatExistsIsNeverReplacedButThePrePassFileIs) {
+    TempDir folder;
+    const std::string source = folder.File("source.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 3}));
+    const std::string video = folder.File("M4V1.MP4");
+    const std::string thumbnail = folder.File("M4V1.THM");
+    const std::string temp = folder.File("temp.avi");
+    struct Case {
+        const char* name;
+        Args step;
+        std::string target;
+        int status;
+    };
+    const Case cases[] = {
+        {"the video", EncodeStep(source, video, {}), video, 1},
+        {"the thumbnail", ThumbnailStep(source, thumbnail), thumbnail, 1},
+        {"the pre-pass output", PrePassStep(source, temp, {"320:240", "29.97", "2"}), temp, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.target, "an earlier conversion");
+        const ProcessResult result = RunProgram(c.step);
+        EXPECT_EQ(result.exitCode, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(result.output, "");
+            EXPECT_NE(ReadBytes(c.target), "an earlier conversion");
+        } else {
+            EXPECT_EQ(result.output,
+                      "msavcoder.exe: output file " + c.target + " already exists\n");
+            EXPECT_EQ(ReadBytes(c.target), "an earlier conversion");
+        }
+    }
+    EXPECT_EQ(TemporaryFiles(folder.Path()), std::set<std::string>{});
+}
+
+TEST(FrontEnds, AVideoThatAppearsWhileEncodingIsKeptAndTheStepFails) {
+    TempDir folder;
+    const std::string source = folder.File("long.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 40, .width = 640, .height = 360}));
+    const std::string target = folder.File("M4V1.MP4");
+    int errors[2];
+    ASSERT_EQ(::pipe(errors), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
+    posix_spawn_file_actions_addclose(&actions, errors[0]);
+    const Args step = EncodeStep(source, target, {}, "00:00:00", "00:00:40");
+    std::vector<char*> args;
+    for (const std::string& arg : step)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(errors[1]);
+    ASSERT_TRUE(WaitUntil([&] { return !TemporaryFiles(folder.Path()).empty(); }));
+    WriteFile(target, "another program's video");
+
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    ::close(errors[0]);
+    EXPECT_EQ(Finish(pid), 1);
+    EXPECT_EQ(output, "msavcoder.exe: output file " + target + " already exists\n");
+    EXPECT_EQ(ReadBytes(target), "another program's video");
+    EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"long.avi", "M4V1.MP4"}));
+}
+
+TEST(FrontEnds, TerminationAtAnyMomentEndsTheFrontEndAndLeavesNothing) {
+    TempDir folder;
+    const std::string source = folder.File("source.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 3}));
+    struct Case {
+        const char* name;
+        Args step;
+        std::string target;
+    };
+    // Without a span the front-end first asks ffprobe for the source's length.
+    const Case cases[] = {
+        {"encode of a whole file", EncodeStep(source, folder.File("M4V1.MP4"), {}, ""),
+         folder.File("M4V1.MP4")},
+        {"pre-pass", PrePassStep(source, folder.File("temp.avi"), {"320:240", "29.97", "2"}),
+         folder.File("temp.avi")},
+    };
+    // From before the front-end has set itself up to its last moments.
+    const int delaysMs[] = {0, 1, 2, 5, 10, 20, 40, 80, 160, 320};
+    for (const Case& c : cases) {
+        for (const int delay : delaysMs) {
+            SCOPED_TRACE(std::string(c.name) + ", SIGTERM after " + std::to_string(delay) + " ms");
+            std::filesystem::remove(c.target);
+            const pid_t pid = Start(c.step);
+            ASSERT_GT(pid, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            ::kill(pid, SIGTERM);
+            const int status = Finish(pid);
+            // Stopped (or killed before it could block the signal), or already done.
+            if (status == 0) {
+                EXPECT_TRUE(std::filesystem::exists(c.target));
+            } else {
+                EXPECT_TRUE(status == 128 + SIGTERM || status == -SIGTERM) << status;
+            }
+            EXPECT_EQ(TemporaryFiles(folder.Path()), std::set<std::string>{});
+            EXPECT_EQ(ProcessesNaming(folder.Path()), std::vector<int>{});
+        }
+    }
 }
 
 } // namespace

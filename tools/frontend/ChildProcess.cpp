@@ -1,12 +1,18 @@
 #include "ChildProcess.h"
 
+#include "Pipe.h"
+#include "ProgressLine.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 extern char** environ;
@@ -62,8 +68,9 @@ void Reap(pid_t pid, int& status) {
 } // namespace
 
 void BlockTerminationSignals() {
-    // SIGCHLD must be delivered (not ignored) so that sigwaitinfo sees it.
+    // SIGCHLD must be delivered (not ignored) so that the signal descriptor sees it.
     std::signal(SIGCHLD, SIG_DFL);
+    std::signal(SIGPIPE, SIG_IGN);
     const sigset_t set = WaitedSignals();
     ::sigprocmask(SIG_BLOCK, &set, nullptr);
 }
@@ -79,12 +86,23 @@ int PendingTerminationSignal() {
     return 0;
 }
 
-ChildResult RunChild(const std::vector<std::string>& argv) {
+ChildResult RunChild(const std::vector<std::string>& argv,
+                     const ProgressLineReader& onProgressLine) {
     ChildResult result;
+    if (const int signal = PendingTerminationSignal()) {
+        result.started = true;
+        result.stoppedBySignal = signal;
+        return result;
+    }
     CaptureFile out;
     CaptureFile err;
-    if (out.Fd() < 0 || err.Fd() < 0) {
-        result.startError = "cannot create a temporary file";
+    const sigset_t waited = WaitedSignals();
+    Descriptor signals(::signalfd(-1, &waited, SFD_CLOEXEC | SFD_NONBLOCK));
+    Descriptor progressRead;
+    Descriptor progressWrite;
+    if (out.Fd() < 0 || err.Fd() < 0 || !signals.Valid() ||
+        (onProgressLine && !MakePipe(progressRead, progressWrite, kChildProgressFd))) {
+        result.startError = "cannot prepare the child: " + std::generic_category().message(errno);
         return result;
     }
 
@@ -93,15 +111,21 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.Fd(), 1);
     posix_spawn_file_actions_adddup2(&actions, err.Fd(), 2);
-    posix_spawn_file_actions_addclose(&actions, out.Fd());
-    posix_spawn_file_actions_addclose(&actions, err.Fd());
+    int firstClosed = 3;
+    if (progressWrite.Valid()) {
+        posix_spawn_file_actions_adddup2(&actions, progressWrite.Get(), kChildProgressFd);
+        firstClosed = kChildProgressFd + 1;
+    }
+    // Nothing else of the front-end (its progress channel above all) reaches the child.
+    posix_spawn_file_actions_addclosefrom_np(&actions, firstClosed);
 
     // The child starts with no blocked signals and default dispositions.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;
     sigemptyset(&none);
-    const sigset_t defaults = WaitedSignals();
+    sigset_t defaults = WaitedSignals();
+    sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -115,30 +139,40 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
     const int spawned = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    progressWrite.Close();
     if (spawned != 0) {
-        result.startError = std::strerror(spawned);
+        result.startError = std::generic_category().message(spawned);
         return result;
     }
     result.started = true;
 
-    const sigset_t waited = WaitedSignals();
+    LineSplitter lines;
+    const auto readProgress = [&] {
+        if (progressRead.Valid())
+            ReadAvailable(progressRead,
+                          [&](std::string_view text) { lines.Feed(text, onProgressLine); });
+    };
     int status = 0;
-    while (true) {
-        siginfo_t info;
-        const int signal = ::sigwaitinfo(&waited, &info);
-        if (signal < 0)
+    for (bool ended = false; !ended;) {
+        pollfd watched[2] = {{signals.Get(), POLLIN, 0}, {progressRead.Get(), POLLIN, 0}};
+        if (::poll(watched, progressRead.Valid() ? 2 : 1, -1) < 0)
             continue; // EINTR
-        if (signal == SIGCHLD) {
-            const pid_t done = ::waitpid(pid, &status, WNOHANG);
-            if (done == pid)
-                break;
-            continue;
+        readProgress();
+        signalfd_siginfo info{};
+        while (::read(signals.Get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+            if (info.ssi_signo == SIGCHLD) {
+                if (::waitpid(pid, &status, WNOHANG) == pid)
+                    ended = true;
+                continue;
+            }
+            result.stoppedBySignal = static_cast<int>(info.ssi_signo);
+            ::kill(pid, SIGKILL);
+            Reap(pid, status);
+            ended = true;
+            break;
         }
-        result.stoppedBySignal = signal;
-        ::kill(pid, SIGKILL);
-        Reap(pid, status);
-        break;
     }
+    readProgress();
     if (WIFEXITED(status))
         result.exitStatus = WEXITSTATUS(status);
     result.output = out.Read();

@@ -20,7 +20,7 @@ struct EncodeOption {
 // Every option the command lines give msavcoder.exe, and the steps it belongs to.
 constexpr std::array kOptions = {
     EncodeOption{"-i", true, kBoth},            // the source
-    EncodeOption{"-y", false, kBoth},           // overwrite the output
+    EncodeOption{"-y", false, kBoth},           // accepted; nothing is ever written over
     EncodeOption{"-f", true, kBoth},            // psp or image2
     EncodeOption{"-ss", true, kBoth},           // begin time
     EncodeOption{"-s", true, kBoth},            // picture size, "WxH" or "W:H"
@@ -101,18 +101,25 @@ void AppendAll(std::vector<std::string>& args, const std::vector<std::string>& m
     args.insert(args.end(), more.begin(), more.end());
 }
 
+std::string JoinedFilters(const std::vector<std::string>& filters) {
+    std::string chain;
+    for (const std::string& filter : filters)
+        chain += (chain.empty() ? "" : ",") + filter;
+    return chain;
+}
+
 std::vector<std::string> EncodeArguments(const EncodeSettings& s, const SourceFacts& source,
                                          const std::string& outputUrl) {
     const SeekArguments seek = SeekTo(s.start, source.mpegStream);
     const int sampleRate = s.sampleRate.value_or(24000);
     std::vector<std::string> args = seek.beforeInput;
     Append(args, {"-i", source.url});
-    if (source.silent) {
-        std::int64_t length = s.duration.value_or(-1);
-        if (!s.duration && source.durationUs > 0)
-            length = source.durationUs - seek.inputStartUs;
-        AppendAll(args, SilenceInput(sampleRate, s.channels.value_or(2), length));
-    }
+    // The sound is cut after the input is entered (by the seek after "-i"), so it has to
+    // reach that much further.
+    const std::int64_t soundLength =
+        source.lengthUs ? *source.lengthUs + SoundLead(s.start, seek) : -1;
+    if (source.silent)
+        AppendAll(args, SilenceInput(sampleRate, s.channels.value_or(2), soundLength));
     AppendAll(args, seek.afterInput);
     if (s.duration)
         Append(args, {"-t", SecondsText(*s.duration)});
@@ -134,9 +141,15 @@ std::vector<std::string> EncodeArguments(const EncodeSettings& s, const SourceFa
         Append(args, {"-ac", std::to_string(*s.channels)});
     if (s.audioBitRate)
         Append(args, {"-b:a", *s.audioBitRate});
+    std::vector<std::string> audioFilters;
     // -vol is a percentage; 100 leaves the sound as it is.
     if (s.volume && *s.volume != 100)
-        Append(args, {"-af", "volume=" + std::to_string(*s.volume) + "/100"});
+        audioFilters.push_back("volume=" + std::to_string(*s.volume) + "/100");
+    // Generated silence is as long as it needs to be already.
+    if (!source.silent && soundLength > 0)
+        audioFilters.push_back(PadSound(soundLength));
+    if (!audioFilters.empty())
+        Append(args, {"-af", JoinedFilters(audioFilters)});
     if (s.title)
         Append(args, {"-metadata", "title=" + *s.title});
     Append(args, {"-abort_on", "empty_output_stream", "-f", "psp", "-y", outputUrl});
@@ -194,9 +207,12 @@ FfmpegJob ParseEncodeCommand(std::span<const std::string> args) {
     }
     FfmpegJob job;
     if (step == kEncode) {
+        const EncodeSettings settings = ReadEncodeSettings(options);
         job.needsAudio = true;
-        job.arguments = [s = ReadEncodeSettings(options)](const SourceFacts& source,
-                                                          const std::string& outputUrl) {
+        job.needsLength = true;
+        job.startUs = settings.start;
+        job.spanUs = settings.duration;
+        job.arguments = [s = settings](const SourceFacts& source, const std::string& outputUrl) {
             return EncodeArguments(s, source, outputUrl);
         };
     } else {
@@ -214,7 +230,9 @@ FfmpegJob ParseEncodeCommand(std::span<const std::string> args) {
         throw UsageError("unexpected argument " + options.Positionals()[1]);
     job.input = *input;
     job.output = options.Positionals().front();
-    job.overwrite = options.Has("-y");
+    // The video and its thumbnail are never written over, whatever -y says: an earlier
+    // conversion of the same name stays, and the step fails saying so.
+    job.replaceTarget = false;
     return job;
 }
 

@@ -2,11 +2,16 @@
 
 #include "ChildProcess.h"
 #include "CommandLine.h"
+#include "Folders.h"
 #include "MediaValues.h"
+#include "ProgressChannel.h"
+#include "SourceCheck.h"
 #include "SourceProbe.h"
 #include "TempOutput.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -77,35 +82,90 @@ std::string DescribeFailure(const ChildResult& result) {
 }
 
 std::vector<std::string> FfmpegCommand(const FfmpegJob& job, const SourceFacts& facts,
-                                       const std::string& outputUrl) {
+                                       const std::string& outputUrl, bool withProgress) {
     std::vector<std::string> argv = kCommonArguments;
+    if (withProgress)
+        argv.insert(argv.end(), {"-progress", "pipe:" + std::to_string(kChildProgressFd)});
     const std::vector<std::string> rest = job.arguments(facts, outputUrl);
     argv.insert(argv.end(), rest.begin(), rest.end());
     return argv;
 }
 
-int RunJob(const Failure& fail, const FfmpegJob& job) {
+std::string AlreadyExists(const std::string& target) {
+    return "output file " + target + " already exists";
+}
+
+// How far ffmpeg is, from its -progress lines ("out_time_us=12345678"), told to the channel.
+class ProgressRelay {
+public:
+    ProgressRelay(const ProgressChannel& channel, std::int64_t totalUs)
+        : m_channel(channel), m_totalUs(totalUs) {}
+
+    void operator()(std::string_view line) const {
+        constexpr std::string_view key = "out_time_us=";
+        if (!line.starts_with(key))
+            return;
+        line.remove_prefix(key.size());
+        std::int64_t doneUs = 0;
+        const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), doneUs);
+        if (error == std::errc() && end == line.data() + line.size()) // not "N/A"
+            m_channel.Report(doneUs, m_totalUs);
+    }
+    void Finished() const { m_channel.Report(m_totalUs, m_totalUs); }
+
+private:
+    const ProgressChannel& m_channel;
+    std::int64_t m_totalUs;
+};
+
+// The length of the output: the span, or what is left of the whole source after its
+// start; none when ffprobe cannot tell. stoppedBySignal tells of a termination signal
+// during the probe.
+std::optional<std::int64_t> OutputLength(const FfmpegJob& job, const std::string& url,
+                                         int& stoppedBySignal) {
+    if (job.spanUs)
+        return job.spanUs;
+    const ProbedSource probed = ProbeSource(url);
+    stoppedBySignal = probed.stoppedBySignal;
+    const std::int64_t start = job.startUs.value_or(0);
+    if (probed.durationUs <= start)
+        return std::nullopt;
+    return probed.durationUs - start;
+}
+
+int RunJob(const Failure& fail, const FfmpegJob& job, const ProgressChannel& channel) {
     const std::string input = AbsolutePath(job.input);
     const std::string target = AbsolutePath(job.output);
-    struct stat info {};
-    if (!job.overwrite && ::stat(target.c_str(), &info) == 0)
-        return fail("output file " + target + " already exists (use -y to overwrite it)");
+    // A pipe or a device would make ffmpeg (and our own look at the first bytes) wait for
+    // ever; they are refused before anything opens them.
+    if (const auto why = WhyNotConvertible(input))
+        return fail(*why);
+    if (!job.replaceTarget && EntryExists(target))
+        return fail(AlreadyExists(target));
 
     SourceFacts facts;
     facts.url = FileUrl(input);
     facts.mpegStream = IsMpegStream(input);
+    if (job.needsLength) {
+        int stopped = 0;
+        facts.lengthUs = OutputLength(job, facts.url, stopped);
+        if (stopped)
+            return 128 + stopped;
+    }
+    const bool withProgress = channel.Open() && facts.lengthUs.value_or(0) > 0;
+    const ProgressRelay relay(channel, facts.lengthUs.value_or(0));
+    const ProgressLineReader reader = withProgress ? ProgressLineReader(relay) : nullptr;
+
     TempOutput temp(target);
     const std::string outputUrl = FileUrl(temp.Path());
-
-    ChildResult result = RunChild(FfmpegCommand(job, facts, outputUrl));
+    ChildResult result = RunChild(FfmpegCommand(job, facts, outputUrl, withProgress), reader);
     if (!result.Succeeded() && result.started && !result.stoppedBySignal && job.needsAudio) {
         // The muxer needs a sound track; a source without one gets generated silence.
         const ProbedSource probed = ProbeSource(facts.url);
         result.stoppedBySignal = probed.stoppedBySignal;
         if (!probed.stoppedBySignal && probed.hasVideo && !probed.hasAudio) {
             facts.silent = true;
-            facts.durationUs = probed.durationUs;
-            result = RunChild(FfmpegCommand(job, facts, outputUrl));
+            result = RunChild(FfmpegCommand(job, facts, outputUrl, withProgress), reader);
         }
     }
     if (result.stoppedBySignal)
@@ -116,8 +176,13 @@ int RunJob(const Failure& fail, const FfmpegJob& job) {
         return fail("ffmpeg wrote nothing for " + target);
     if (const int signal = PendingTerminationSignal())
         return 128 + signal;
-    if (!temp.Commit())
+    if (!temp.Commit(job.replaceTarget)) {
+        if (errno == EEXIST)
+            return fail(AlreadyExists(target));
         return fail("cannot rename " + temp.Path() + " to " + target + ": " + std::strerror(errno));
+    }
+    if (withProgress)
+        relay.Finished();
     return 0;
 }
 
@@ -141,6 +206,14 @@ SeekArguments SeekTo(std::optional<std::int64_t> startUs, bool mpegStream) {
     return seek;
 }
 
+std::int64_t SoundLead(std::optional<std::int64_t> startUs, const SeekArguments& seek) {
+    return std::max<std::int64_t>(startUs.value_or(0) - seek.inputStartUs, 0);
+}
+
+std::string PadSound(std::int64_t lengthUs) {
+    return "apad=whole_dur=" + SecondsText(lengthUs);
+}
+
 std::vector<std::string> SilenceInput(int sampleRate, int channels, std::int64_t durationUs) {
     std::vector<std::string> args = {"-f", "lavfi"};
     if (durationUs > 0)
@@ -152,6 +225,7 @@ std::vector<std::string> SilenceInput(int sampleRate, int channels, std::int64_t
 
 int RunFrontEnd(std::string_view program, int argc, char** argv, const JobParser& parse) {
     BlockTerminationSignals();
+    const ProgressChannel channel = ProgressChannel::FromEnvironment();
     const Failure fail(program);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     FfmpegJob job;
@@ -161,7 +235,7 @@ int RunFrontEnd(std::string_view program, int argc, char** argv, const JobParser
         return fail(error.what(), 2);
     }
     try {
-        return RunJob(fail, job);
+        return RunJob(fail, job, channel);
     } catch (const std::exception& error) {
         return fail(error.what());
     }

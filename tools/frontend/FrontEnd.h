@@ -12,18 +12,26 @@ namespace pocketreel::tools {
 
 // What the front-end knows about the source when it composes ffmpeg's arguments.
 struct SourceFacts {
-    std::string url;              // "file:" + absolute path
-    bool mpegStream = false;      // seek in two parts (see SeekArguments)
-    bool silent = false;          // no audio stream: the job generates silence
-    std::int64_t durationUs = -1; // the source's duration, known for a silent source
+    std::string url;         // "file:" + absolute path
+    bool mpegStream = false; // seek in two parts (see SeekArguments)
+    bool silent = false;     // no audio stream: the job generates silence
+    // How long the output is: the span, or what the source holds after the start; known
+    // for a job that needs it (FfmpegJob::needsLength) unless ffprobe cannot tell.
+    std::optional<std::int64_t> lengthUs;
 };
 
 // One ffmpeg run that turns a source into one output file.
 struct FfmpegJob {
-    std::string input;       // the source path as given
-    std::string output;      // the target path as given
-    bool overwrite = true;   // false: an existing target is an error
-    bool needsAudio = false; // the muxer needs an audio stream: a silent source gets silence
+    std::string input;         // the source path as given
+    std::string output;        // the target path as given
+    bool replaceTarget = true; // false: an existing target, even one that appears while
+                               // ffmpeg runs, is kept and fails the job
+    bool needsAudio = false;   // the muxer needs an audio stream: a silent source gets silence
+    // The arguments need the output's length (SourceFacts::lengthUs), and the progress
+    // channel hears how far ffmpeg is through it.
+    bool needsLength = false;
+    std::optional<std::int64_t> startUs; // where the span begins in the source
+    std::optional<std::int64_t> spanUs;  // the span's length; none: to the end of the source
     // ffmpeg's arguments after the common ones ("-nostdin -hide_banner ..."), for the source
     // and the temporary output's URL.
     std::function<std::vector<std::string>(const SourceFacts&, const std::string& outputUrl)>
@@ -33,10 +41,12 @@ struct FfmpegJob {
 // Reads the front-end's arguments (without the program name); throws UsageError.
 using JobParser = std::function<FfmpegJob(std::span<const std::string>)>;
 
-// The whole life of a front-end: reads the command line, runs ffmpeg into a temporary file
-// beside the target, renames it onto the target on success. Returns the exit status:
-// 0 success, 1 failure, 2 a command line it does not accept, 128 + signal when stopped.
-// Every failure writes one line "<program>: <reason>" to stderr.
+// The whole life of a front-end: reads the command line, refuses a source that is not a
+// regular file, runs ffmpeg into a temporary file beside the target, reporting its
+// progress when it has a channel (ProgressChannel), and renames the result onto the target
+// on success. Returns the exit status: 0 success, 1 failure, 2 a command line it does not
+// accept, 128 + signal when stopped. Every failure writes one line "<program>: <reason>"
+// to stderr.
 int RunFrontEnd(std::string_view program, int argc, char** argv, const JobParser& parse);
 
 // "file:" + the absolute form of path, so that no part of the name means anything to ffmpeg.
@@ -51,8 +61,16 @@ struct SeekArguments {
 };
 SeekArguments SeekTo(std::optional<std::int64_t> startUs, bool mpegStream);
 
+// What the seek after "-i" cuts from the start of everything the input delivers.
+std::int64_t SoundLead(std::optional<std::int64_t> startUs, const SeekArguments& seek);
+
 // The generated-silence input for a silent source: lavfi anullsrc with the rate and channels,
 // cut to durationUs when it is known (the output's own -t cuts it otherwise).
 std::vector<std::string> SilenceInput(int sampleRate, int channels, std::int64_t durationUs);
+
+// The audio filter that pads a sound track with silence to the output's length, so that
+// sound which ends early, or a track without a single packet, never fails the job: the
+// picture decides the length.
+std::string PadSound(std::int64_t lengthUs);
 
 } // namespace pocketreel::tools

@@ -143,6 +143,9 @@ std::vector<std::string> PrePassArguments(const PrePassSettings& s, const Source
                  s.lameMode == 3 ? "1" : "2", "-joint_stereo", s.lameMode == 1 ? "1" : "0"});
     if (s.sampleRate)
         args.insert(args.end(), {"-ar", std::to_string(*s.sampleRate)});
+    // Applies only when the source has a sound track.
+    if (source.lengthUs)
+        args.insert(args.end(), {"-af", PadSound(*source.lengthUs + SoundLead(s.start, seek))});
     args.insert(args.end(), {"-abort_on", "empty_output_stream", "-f", "avi", "-y", outputUrl});
     return args;
 }
@@ -151,9 +154,12 @@ std::vector<std::string> PrePassArguments(const PrePassSettings& s, const Source
 
 FfmpegJob ParsePrePassCommand(std::span<const std::string> args) {
     const ParsedOptions options = ParseOptions(args, kOptions);
+    const PrePassSettings settings = ReadSettings(options);
     FfmpegJob job;
-    job.arguments = [s = ReadSettings(options)](const SourceFacts& source,
-                                                const std::string& outputUrl) {
+    job.needsLength = true;
+    job.startUs = settings.start;
+    job.spanUs = settings.duration;
+    job.arguments = [s = settings](const SourceFacts& source, const std::string& outputUrl) {
         return PrePassArguments(s, source, outputUrl);
     };
     const auto output = options.Find("-o");

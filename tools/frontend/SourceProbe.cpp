@@ -11,7 +11,7 @@ namespace pocketreel::tools {
 
 bool IsMpegStream(const std::string& path) {
     unsigned char head[189] = {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     const ssize_t n = ::read(fd, head, sizeof head);

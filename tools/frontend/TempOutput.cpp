@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,11 +78,35 @@ bool TempOutput::HasContent() const {
     return ::stat(m_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
-bool TempOutput::Commit() {
-    if (std::rename(m_path.c_str(), m_target.c_str()) != 0)
+bool TempOutput::Commit(bool replace) {
+    const bool renamed =
+        replace ? std::rename(m_path.c_str(), m_target.c_str()) == 0 : RenameWithoutReplacing();
+    if (renamed)
+        m_committed = true;
+    return renamed;
+}
+
+// The rename that fails with EEXIST when the target exists, atomically where the file
+// system can: renameat2's RENAME_NOREPLACE, else a hard link (which never replaces) and
+// the removal of the temporary name. A file system that offers neither (some FUSE ones)
+// gets a look right before a plain rename.
+bool TempOutput::RenameWithoutReplacing() {
+    if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return false;
-    m_committed = true;
-    return true;
+    if (::link(m_path.c_str(), m_target.c_str()) == 0) {
+        ::unlink(m_path.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return false;
+    struct stat info {};
+    if (::lstat(m_target.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(m_path.c_str(), m_target.c_str()) == 0;
 }
 
 void TempOutput::Discard() {

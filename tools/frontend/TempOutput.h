@@ -18,12 +18,16 @@ public:
     const std::string& Path() const { return m_path; }
     // The temporary file exists and is not empty.
     bool HasContent() const;
-    // Renames the temporary file onto the target; false (errno set) when that fails.
-    bool Commit();
+    // Renames the temporary file onto the target; false (errno set) when that fails. With
+    // replace false a target that exists by then is kept and the commit fails with EEXIST,
+    // however late that file appeared.
+    bool Commit(bool replace);
     // Removes the temporary file.
     void Discard();
 
 private:
+    bool RenameWithoutReplacing();
+
     std::string m_target;
     std::string m_path;
     bool m_committed = false;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace pocketreel {
+
+// Why a source cannot be converted before any encoder looks at it, or nothing when it can
+// be tried: it must be a regular file (a link to one is fine) that can be read. A named
+// pipe, a device or a folder would make an encoder wait forever or read without end, so
+// "Add" and both encoder front-ends refuse them at once with this reason:
+// "<path> is a named pipe, not a regular file", "<path>: No such file or directory".
+std::optional<std::string> WhyNotConvertible(const std::string& path);
+
+} // namespace pocketreel

@@ -12,16 +12,23 @@
 
 #include "platform/qt/FilterGraph.h"
 
+#include "FileNumbering.h"
+#include "Folders.h"
+#include "SettingsFile.h"
+#include "SourceCheck.h"
+
 #include <QAction>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -106,20 +113,31 @@ void MainWindow::onAddClicked() {
 }
 
 void MainWindow::addFiles(const QStringList& files) {
-    if (files.isEmpty())
-        return;
+    bool added = false;
     for (const QString& file : files) {
         const std::string path = file.toStdString();
+        // A pipe or a device would hang the preview and the encoders; it is no video file.
+        if (const std::optional<std::string> reason = pocketreel::WhyNotConvertible(path)) {
+            QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
+                        QString::fromStdString(*reason), QMessageBox::Ok, this)
+                .exec();
+            continue;
+        }
         probeFile(path);
         m_conversionList->appendJob({path, "00:00:00", m_trimBar->durationText().toStdString(),
-                                     pocketreel::TakeNextOutputPath(m_settings), ""});
+                                     pocketreel::TakeNextOutputPath(m_settings,
+                                                                    pocketreel::EntryExists),
+                                     ""});
+        added = true;
         m_conversionList->selectRow(m_conversionList->rowCount() - 1);
         m_trimBar->reset();
         m_timeLabel->setText(QStringLiteral("00:00:00 / ") + m_trimBar->durationText());
     }
+    if (!added)
+        return;
+    pocketreel::SaveFileNumber(m_settings, m_paths.ConfigIni);
     const pocketreel::ConversionJob last = m_conversionList->job(m_conversionList->selectedRow());
-    m_trimBar->setSpan(QString::fromStdString(last.BeginTime),
-                       QString::fromStdString(last.EndTime));
+    m_trimBar->setSpan(QString::fromStdString(last.BeginTime), QString::fromStdString(last.EndTime));
     m_trimBar->rewindToBeginMarker();
     m_trimBar->setInteractive(true);
     m_placeholder->hide();

@@ -8,6 +8,7 @@
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 
+#include "FileNumbering.h"
 #include "Folders.h"
 #include "IniDocument.h"
 #include "Paths.h"
@@ -120,14 +121,21 @@ void MainWindow::onProfileChanged() {
     pocketreel::SaveSettings(m_settings, m_paths.ConfigIni);
 }
 
-// "OK" in the settings dialog: the rows take new numbers from the confirmed base, and the
-// profile box shows what was confirmed without applying a preset.
+// "OK" in the settings dialog: the rows take new numbers from the confirmed base, skipping
+// numbers whose video or thumbnail is already in the output folder, and the profile box shows
+// what was confirmed without applying a preset. The dialog saves the settings right after.
 void MainWindow::onSettingsApplied() {
     for (int row = 0; row < m_conversionList->rowCount(); ++row)
-        m_conversionList->setOutput(row, pocketreel::TakeNextOutputPath(m_settings));
+        m_conversionList->setOutput(
+            row, pocketreel::TakeNextOutputPath(m_settings, pocketreel::EntryExists));
     showProfile();
 }
 
+// The next number follows the rows already numbered from the base, within the numbers a PSP
+// file name allows.
 void MainWindow::onDefaultsRestored() {
-    m_settings.NextFileNumber = m_settings.FileNumberBase + m_conversionList->rowCount();
+    std::int32_t next = m_settings.FileNumberBase;
+    for (int row = 0; row < m_conversionList->rowCount(); ++row)
+        next = pocketreel::FollowingFileNumber(next);
+    m_settings.NextFileNumber = next;
 }

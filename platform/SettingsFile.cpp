@@ -67,6 +67,10 @@ void SaveSettings(const EncodingSettings& settings, const std::string& iniPath) 
         ini.WriteString(kSettingsSection, key.name, IntToStr(settings.*key.field));
 }
 
+void SaveFileNumber(const EncodingSettings& settings, const std::string& iniPath) {
+    IniFile(iniPath).WriteString(kSettingsSection, "PspNumber", IntToStr(settings.NextFileNumber));
+}
+
 std::string SettleOutputFolder(const std::string& iniPath, const std::string& defaultFolder) {
     const std::string folder =
         WithTrailingSeparator(IniFile(iniPath).ReadString(kSettingsSection, "Output", "0"));

@@ -21,6 +21,10 @@ std::vector<ConvertError> LoadSettings(EncodingSettings& settings, const std::st
 // that cannot be written (the keys after it are not written).
 void SaveSettings(const EncodingSettings& settings, const std::string& iniPath);
 
+// Writes the running file number alone, as soon as numbers are handed out, so a program that
+// ends without closing never hands the same numbers out again. Throws WriteError.
+void SaveFileNumber(const EncodingSettings& settings, const std::string& iniPath);
+
 // Reads key Output (default "0"), appends "/" when missing, and falls back to
 // defaultFolder (created, failure ignored) when no such folder exists.
 std::string SettleOutputFolder(const std::string& iniPath, const std::string& defaultFolder);

@@ -88,12 +88,11 @@ TEST(ConversionEndToEnd, ACancelledStepLeavesNothingAtTheOutputPath) {
     auto running = std::async(std::launch::async, [&] { return RunHidden(command); });
     ASSERT_TRUE(WaitUntil([&] { return !TemporaryFiles(folder.Path()).empty(); }))
         << "the encode step never started";
-    const auto cancelled = std::chrono::steady_clock::now();
     CancelConversion(nullptr);
 
     EXPECT_EQ(running.get(), kCancelledStatus);
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelled,
-              std::chrono::seconds(2)); // before the SIGKILL grace
+    // Only a front-end that ended on SIGTERM, not on the later SIGKILL, removes its
+    // temporary file.
     EXPECT_EQ(FileNames(folder.Path()), std::set<std::string>{"long.avi"});
 }
 

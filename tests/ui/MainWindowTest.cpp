@@ -95,7 +95,7 @@ private slots:
     void EveryControlSitsAtItsPlaceWithItsText();
     void ConversionListIsASingleSelectionReportWithItsOwnScrollBar();
     void StartsWithoutConfigIni();
-    void ValueThatIsNoIntegerIsShownAndReadsAsZero();
+    void ValueThatIsNoIntegerIsShownAndTakesItsFactoryValue();
     void PickingAPresetCopiesItsThreeValuesAndSavesAtOnce();
     void CustomProfileShowsItsSummaryAndKeepsBitratesWhenChosenAgain();
     void CustomQualityOpensTheSettingsWhileItReadsSo();
@@ -251,7 +251,7 @@ void MainWindowTest::StartsWithoutConfigIni() {
     window.hide();
 }
 
-void MainWindowTest::ValueThatIsNoIntegerIsShownAndReadsAsZero() {
+void MainWindowTest::ValueThatIsNoIntegerIsShownAndTakesItsFactoryValue() {
     ProgramFolder folder;
     folder.WriteConfig(
         "Profiles=3\nVideoQuality=45O\nAudioQuality=64\nOutput=" + folder.dir.Path() + "\n");
@@ -260,9 +260,15 @@ void MainWindowTest::ValueThatIsNoIntegerIsShownAndReadsAsZero() {
     QCOMPARE(message.text, QStringLiteral("'45O' is not a valid integer value"));
     QCOMPARE(message.caption, QStringLiteral("PocketReel"));
     const pocketreel::EncodingSettings& settings = windows.mainWindow->settings();
-    QCOMPARE(settings.VideoKbps, 0);
+    QCOMPARE(settings.VideoKbps, 450);
     QCOMPARE(settings.ProfileIndex, 3);
     QCOMPARE(settings.AudioKbps, 64);
+    // The keys the file does not hold take their factory values too.
+    QCOMPARE(settings.ResolutionIndex, 0);
+    QCOMPARE(settings.FrameRateIndex, 1);
+    QCOMPARE(settings.ChannelsIndex, 1);
+    QCOMPARE(settings.Volume, 100);
+    QCOMPARE(settings.NextFileNumber, 30000);
     QCOMPARE(settings.OutputFolder, folder.dir.Path() + "/");
 }
 

@@ -10,6 +10,7 @@
 #include "widgets/WindowPlacement.h"
 
 #include "EncoderTools.h"
+#include "ListProgress.h"
 #include "SettingsFile.h"
 
 #include <QCloseEvent>
@@ -24,7 +25,8 @@ constexpr Qt::WindowFlags kMainWindowFlags =
 } // namespace
 
 MainWindow::MainWindow(const AppPaths& paths, QWidget* parent)
-    : QWidget(parent, kMainWindowFlags), m_paths(paths) {
+    : QWidget(parent, kMainWindowFlags), m_paths(paths),
+      m_parallelRows(ParallelRowsForThisMachine()) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("PocketReel"));
     setFixedSize(786, 566);

@@ -5,6 +5,7 @@
 #include "ConversionJob.h"
 #include "EncodingSettings.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QStringList>
 #include <QWidget>
@@ -33,6 +34,7 @@ struct RowResult;
 
 namespace pocketreel {
 class FilterGraph;
+class ListProgress;
 } // namespace pocketreel
 
 // The main window: the conversion list, the preview with its trim bar, the output folder, the
@@ -66,6 +68,8 @@ public:
     void startConversion();
     // True while a conversion's worker has not ended.
     bool isConverting() const;
+    // How many rows convert at once: one a core (at most four) unless told otherwise.
+    void setParallelRows(int rows) { m_parallelRows = rows; }
 
 private:
     // MainWindow.cpp: start-up, showing and closing
@@ -108,9 +112,11 @@ private:
     void createCommandControls();
     void connectCommands();
     void onRowStarted(int row);
+    void onRowProgressed(int row, double rowFraction);
     void onRowFinished(int row, const RowResult& result);
     void onConversionFinished(const ConversionSummary& summary);
     void onProgressTick();
+    void showProgress();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -158,5 +164,7 @@ private:
     QTimer* m_progressTimer = nullptr;
     // The worker of the latest conversion; none before the first.
     std::unique_ptr<ConversionWorker> m_worker;
-    int m_currentRow = 0;
+    std::unique_ptr<pocketreel::ListProgress> m_listProgress;
+    QElapsedTimer m_conversionClock;
+    int m_parallelRows = 1;
 };

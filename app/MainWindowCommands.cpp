@@ -10,12 +10,16 @@
 #include "widgets/PlacedControls.h"
 
 #include "CompletionMessage.h"
+#include "ListProgress.h"
 #include "Paths.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cmath>
+#include <optional>
 
 void MainWindow::createCommandControls() {
     const QSize picture(64, 64);
@@ -58,7 +62,7 @@ void MainWindow::startConversion() {
             .exec();
         return;
     }
-    // Cancel closes the progress window at once while the worker still ends its row; it ends
+    // Cancel closes the progress window at once while the worker still ends its rows; it ends
     // first, and what it still reported is shown, so two workers never write the list, the
     // timer and the gauge at once.
     if (m_worker) {
@@ -71,56 +75,76 @@ void MainWindow::startConversion() {
     for (int row = 0; row < rowCount; ++row)
         m_conversionList->setStatus(row, "");
 
+    const std::vector<pocketreel::ConversionJob> rows = m_conversionList->jobs();
+    m_listProgress = std::make_unique<pocketreel::ListProgress>(rows);
+    m_conversionClock.start();
     m_worker = std::make_unique<ConversionWorker>();
     connect(m_worker.get(), &ConversionWorker::rowStarted, this,
             ShowingErrors(this, &MainWindow::onRowStarted));
+    connect(m_worker.get(), &ConversionWorker::rowProgressed, this,
+            ShowingErrors(this, &MainWindow::onRowProgressed));
     connect(m_worker.get(), &ConversionWorker::rowFinished, this,
             ShowingErrors(this, &MainWindow::onRowFinished));
     connect(m_worker.get(), &ConversionWorker::finished, this,
             ShowingErrors(this, &MainWindow::onConversionFinished));
-    m_worker->start({m_conversionList->jobs(), m_settings, m_paths.TempFolder, m_paths.TraceFile});
+    m_worker->start({rows, m_settings, m_paths.TempFolder, m_paths.TraceFile, m_parallelRows});
     m_progressDialog->exec();
 }
 
 void MainWindow::onRowStarted(int row) {
-    m_progressTimer->start();
-    m_currentRow = row;
-    m_progressDialog->setGaugeValue(0);
+    if (!m_progressTimer->isActive())
+        m_progressTimer->start();
+    m_listProgress->Start(std::size_t(row));
     m_conversionList->selectRow(row);
     m_conversionList->setStatus(row, "Progressing");
+    showProgress();
+}
+
+void MainWindow::onRowProgressed(int row, double rowFraction) {
+    m_listProgress->Advance(std::size_t(row), rowFraction);
+    showProgress();
 }
 
 void MainWindow::onRowFinished(int row, const RowResult& result) {
-    m_progressTimer->stop();
-    m_progressDialog->setGaugeValue(ProgressDialog::kGaugeMaximum);
-    repaint();
+    m_listProgress->Finish(std::size_t(row));
+    if (!m_listProgress->FirstRunningRow())
+        m_progressTimer->stop();
     m_conversionList->setStatus(row, result.statusText(), result.reason);
+    showProgress();
 }
 
 void MainWindow::onConversionFinished(const ConversionSummary& summary) {
     m_convertButton->setEnabled(true);
-    m_progressDialog->showCompletion(QString::fromStdString(
-        pocketreel::CompletionMessage(summary.rowCount, summary.failedNames)));
+    m_progressDialog->showCompletion(
+        QString::fromStdString(pocketreel::CompletionMessage(summary.rowCount, summary.failures)));
 }
 
-// Names the row being converted in the progress window's caption.
+// Between progress reports the time left still counts down.
 void MainWindow::onProgressTick() {
-    m_progressDialog->setGaugeValue(m_progressDialog->gaugeValue() + 1);
-    const int row = m_currentRow;
-    if (row < 0 || row >= m_conversionList->rowCount())
-        return;
-    const pocketreel::ConversionJob job = m_conversionList->job(row);
-    m_progressDialog->setWindowTitle(QString::fromStdString(
-        pocketreel::FileNameTail(job.Source) + " >> " + pocketreel::FileNameTail(job.Output)));
+    showProgress();
 }
 
-// A running chain is ended first, so closing the program never waits for an encode.
+// The gauge shows how much of the whole list's work is done; the caption names the first row
+// that is converting, with the percent and the time left.
+void MainWindow::showProgress() {
+    if (!m_listProgress)
+        return;
+    const double fraction = m_listProgress->Fraction();
+    m_progressDialog->setGaugeValue(
+        static_cast<int>(std::lround(fraction * ProgressDialog::kGaugeMaximum)));
+    const std::optional<std::size_t> row = m_listProgress->FirstRunningRow();
+    if (!row || int(*row) >= m_conversionList->rowCount())
+        return;
+    const pocketreel::ConversionJob job = m_conversionList->job(int(*row));
+    const double elapsed = static_cast<double>(m_conversionClock.elapsed()) / 1000.0;
+    m_progressDialog->setWindowTitle(QString::fromStdString(pocketreel::ProgressCaption(
+        job.Source, job.Output, fraction, m_listProgress->SecondsLeft(elapsed))));
+}
+
+// Running chains are ended first, so closing the program never waits for an encode.
 void MainWindow::stopConversion() {
     if (!m_worker)
         return;
-    if (m_worker->isFinished())
-        m_worker->RequestStop();
-    else
-        m_worker->cancel();
+    m_worker->cancel();
     m_worker.reset();
 }

@@ -124,10 +124,9 @@ void MainWindow::addFiles(const QStringList& files) {
             continue;
         }
         probeFile(path);
-        m_conversionList->appendJob({path, "00:00:00", m_trimBar->durationText().toStdString(),
-                                     pocketreel::TakeNextOutputPath(m_settings,
-                                                                    pocketreel::EntryExists),
-                                     ""});
+        m_conversionList->appendJob(
+            {path, "00:00:00", m_trimBar->durationText().toStdString(),
+             pocketreel::TakeNextOutputPath(m_settings, pocketreel::EntryExists), ""});
         added = true;
         m_conversionList->selectRow(m_conversionList->rowCount() - 1);
         m_trimBar->reset();
@@ -137,7 +136,8 @@ void MainWindow::addFiles(const QStringList& files) {
         return;
     pocketreel::SaveFileNumber(m_settings, m_paths.ConfigIni);
     const pocketreel::ConversionJob last = m_conversionList->job(m_conversionList->selectedRow());
-    m_trimBar->setSpan(QString::fromStdString(last.BeginTime), QString::fromStdString(last.EndTime));
+    m_trimBar->setSpan(QString::fromStdString(last.BeginTime),
+                       QString::fromStdString(last.EndTime));
     m_trimBar->rewindToBeginMarker();
     m_trimBar->setInteractive(true);
     m_placeholder->hide();

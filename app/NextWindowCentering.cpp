@@ -13,7 +13,8 @@ QPointer<NextWindowCentering> s_installed;
 
 } // namespace
 
-NextWindowCentering::NextWindowCentering(QWidget* activeWindow) : QObject(qApp), m_activeWindow(activeWindow) {}
+NextWindowCentering::NextWindowCentering(QWidget* activeWindow)
+    : QObject(qApp), m_activeWindow(activeWindow) {}
 
 void NextWindowCentering::install() {
     delete s_installed.data();

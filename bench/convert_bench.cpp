@@ -1,5 +1,5 @@
 // One row's conversion of a generated 60 s 640x360 clip, run the way the worker runs it
-// (BuildRowCommand + RunHidden + the encoder front-ends), against the best direct modern
+// (BuildRowCommand + RunChain + the encoder front-ends), against the best direct modern
 // ffmpeg commands that write the same PSP video and thumbnail. The two run alternately in
 // the same process, so both see the same machine; the medians of wall-clock and CPU time
 // (user + system of every process) and their ratios are printed.
@@ -45,7 +45,8 @@ Timing Run(const RowCommand& command, const std::vector<std::string>& outputs) {
         std::filesystem::remove(output);
     const double cpuBefore = CpuOfChildren();
     const auto start = std::chrono::steady_clock::now();
-    const int status = RunHidden(command);
+    pocketreel::ConversionStop stop;
+    const int status = RunChain(command, stop).Status;
     Timing timing;
     timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     timing.cpu = CpuOfChildren() - cpuBefore;

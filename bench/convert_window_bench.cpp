@@ -1,8 +1,10 @@
-// A list of three generated 30 s clips converted through the real windows (offscreen): the
-// "Convert" button, the worker, the progress window and its gauge, the encoder front-ends;
-// against the same three conversions as direct modern ffmpeg commands, run one after the
-// other in the same process. Prints both medians and their ratio.
-// Run by hand: build/bin/convert_window_bench [runs]   (target: <= 1.05)
+// Generated 30 s clips converted through the real windows (offscreen): the "Convert" button,
+// the worker, the progress window and its gauge, the encoder front-ends; against the same
+// conversions as direct modern ffmpeg commands run one after the other in the same process.
+// Two lists: three clips one row at a time ("whole ratio", target <= 1.10), and four clips
+// with as many rows at once as the machine converts ("parallel ratio", target <= 0.60 on two
+// cores). Prints the medians and the ratios.
+// Run by hand: build/bin/convert_window_bench [runs]
 
 #include "tests/ui/ConversionDriver.h"
 
@@ -10,6 +12,7 @@
 #include "app/ConversionListView.h"
 #include "app/MainWindow.h"
 #include "app/PocketReelApplication.h"
+#include "convert/ConversionWorker.h"
 
 #include "ProcessRunner.h"
 #include "RowCommand.h"
@@ -29,8 +32,6 @@ namespace {
 
 using namespace pocketreel;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kRows = 3;
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -77,7 +78,8 @@ RowCommand DirectCommand(const std::string& source, const std::string& output) {
 double RunDirect(const std::vector<RowCommand>& commands) {
     const auto start = Clock::now();
     for (const RowCommand& command : commands) {
-        if (const int status = RunHidden(command); status != 0) {
+        ConversionStop stop;
+        if (const int status = RunChain(command, stop).Status; status != 0) {
             std::fprintf(stderr, "convert_window_bench: ffmpeg failed (%d): %s\n", status,
                          command.Text().c_str());
             std::exit(1);
@@ -86,7 +88,16 @@ double RunDirect(const std::vector<RowCommand>& commands) {
     return Since(start);
 }
 
+// Every output goes first: the program never writes over a video.
+void RemoveOutputs(const std::vector<ConversionJob>& rows) {
+    for (const ConversionJob& row : rows) {
+        std::filesystem::remove(row.Output);
+        std::filesystem::remove(ThumbnailPath(row.Output));
+    }
+}
+
 double RunWindow(const AppWindows& windows) {
+    RemoveOutputs(windows.mainWindow->jobs());
     test::MessageBoxCloser boxes;
     const auto start = Clock::now();
     test::ConvertToTheEnd(windows);
@@ -101,13 +112,13 @@ double RunWindow(const AppWindows& windows) {
     return seconds;
 }
 
-} // namespace
+struct Medians {
+    double window = 0;
+    double direct = 0;
+};
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    PocketReelApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-
+// rowCount clips through the window with parallelRows at once, against direct ffmpeg.
+Medians Measure(const char* name, int rowCount, int parallelRows, int runs) {
     test::TempDir folder;
     const std::string outputFolder = folder.File("out/");
     const std::string programFolder =
@@ -116,6 +127,7 @@ int main(int argc, char** argv) {
                          folder.File("aaa.txt"), folder.Path()};
     AppWindows windows = CreateAppWindows(paths);
     MainWindow& main = *windows.mainWindow;
+    main.setParallelRows(parallelRows);
     EncodingSettings& settings = main.settings(); // the factory profile
     settings.ProfileIndex = kFactoryProfile;
     ApplyQualityPreset(settings, kFactoryProfile);
@@ -124,10 +136,10 @@ int main(int argc, char** argv) {
     settings.Volume = kFactoryVolume;
 
     std::vector<RowCommand> direct;
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < rowCount; ++row) {
         const std::string source = folder.File("clip" + std::to_string(row + 1) + ".avi");
         if (!test::MakeClip(source, {.seconds = 30, .width = 640, .height = 360}))
-            return 1;
+            std::exit(1);
         test::ListOf(main)->appendJob(
             {source, "00:00:00", "00:00:30", outputFolder + PspVideoName(row + 1), ""});
         direct.push_back(
@@ -146,13 +158,28 @@ int main(int argc, char** argv) {
         viaWindow.push_back(RunWindow(windows));
         if (windowFirst)
             viaDirect.push_back(RunDirect(direct));
-        std::printf("run %d: window %.3f s, direct ffmpeg %.3f s\n", run + 1, viaWindow.back(),
-                    viaDirect.back());
+        std::printf("%s run %d: window %.3f s, direct ffmpeg %.3f s\n", name, run + 1,
+                    viaWindow.back(), viaDirect.back());
     }
-    const double window = Median(viaWindow);
-    const double plain = Median(viaDirect);
-    std::printf("median of %d, %d rows of 30 s: window %.3f s, direct ffmpeg %.3f s, ratio %.3f "
-                "(target <= 1.05)\n",
-                runs, kRows, window, plain, window / plain);
+    const Medians medians{Median(viaWindow), Median(viaDirect)};
+    std::printf("%s: median of %d, %d rows of 30 s, %d at once: window %.3f s, direct ffmpeg "
+                "%.3f s\n",
+                name, runs, rowCount, parallelRows, medians.window, medians.direct);
+    return medians;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    PocketReelApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+
+    const Medians whole = Measure("one at a time", 3, 1, runs);
+    const int parallelRows = ParallelRowsForThisMachine();
+    const Medians parallel = Measure("in parallel", 4, parallelRows, runs);
+    std::printf("whole ratio: %.3f (target <= 1.10)\n", whole.window / whole.direct);
+    std::printf("parallel ratio: %.3f (target <= 0.60 on 2 cores; %d rows at once here)\n",
+                parallel.window / parallel.direct, parallelRows);
     return 0;
 }

@@ -4,8 +4,20 @@
 #include "FileText.h"
 #include "Folders.h"
 #include "Paths.h"
-#include "ProcessRunner.h"
 #include "RowCommand.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMostParallelRows = 4;
+
+} // namespace
+
+int ParallelRowsForThisMachine() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores), 1, kMostParallelRows);
+}
 
 std::string RowResult::statusText() const {
     switch (outcome) {
@@ -29,14 +41,23 @@ ConversionWorker::~ConversionWorker() {
 }
 
 void ConversionWorker::start(ConversionPlan plan) {
-    m_thread = std::thread([this, plan = std::move(plan)] {
-        run(plan);
+    m_plan = std::move(plan);
+    m_plan.parallelRows = std::max(m_plan.parallelRows, 1);
+    const std::size_t rowCount = m_plan.rows.size();
+    m_started.assign(rowCount, false);
+    m_running.assign(rowCount, false);
+    m_results.assign(rowCount, {});
+    m_thread = std::thread([this] {
+        run();
         m_finished = true;
     });
 }
 
 void ConversionWorker::cancel() {
-    pocketreel::CancelConversion(this);
+    m_stop.Cancel();
+    // Wakes the scheduler should it wait for a slot.
+    std::lock_guard lock(m_mutex);
+    m_rowEnded.notify_all();
 }
 
 bool ConversionWorker::isFinished() const {
@@ -48,44 +69,104 @@ void ConversionWorker::wait() {
         m_thread.join();
 }
 
-void ConversionWorker::RequestStop() {
-    m_stopRequested = true;
+int ConversionWorker::nextRowToStart() const {
+    const auto running = static_cast<int>(std::count(m_running.begin(), m_running.end(), true));
+    if (running >= m_plan.parallelRows)
+        return -1;
+    bool realMediaRunning = false;
+    for (std::size_t row = 0; row < m_running.size(); ++row)
+        realMediaRunning =
+            realMediaRunning ||
+            (m_running[row] && pocketreel::IsRealMediaSource(m_plan.rows[row].Source));
+    for (std::size_t row = 0; row < m_started.size(); ++row) {
+        if (m_started[row])
+            continue;
+        if (realMediaRunning && pocketreel::IsRealMediaSource(m_plan.rows[row].Source))
+            continue;
+        return static_cast<int>(row);
+    }
+    return -1;
 }
 
-bool ConversionWorker::StopRequested() const {
-    return m_stopRequested;
-}
+// The scheduler: starts rows as slots come free, then waits for the last of them.
+void ConversionWorker::run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        const bool allStarted =
+            std::all_of(m_started.begin(), m_started.end(), [](bool started) { return started; });
+        if (allStarted || m_stop.Cancelled())
+            break;
+        const int row = nextRowToStart();
+        if (row < 0) {
+            m_rowEnded.wait(lock);
+            continue;
+        }
+        m_started[std::size_t(row)] = true;
+        m_running[std::size_t(row)] = true;
+        // Sent before the row's own thread can report anything, so the windows hear of each
+        // row in its order.
+        emit rowStarted(row);
+        m_rowThreads.emplace_back([this, row] { convertRow(row); });
+    }
+    m_rowEnded.wait(lock, [this] {
+        return std::none_of(m_running.begin(), m_running.end(),
+                            [](bool running) { return running; });
+    });
+    std::vector<std::thread> threads = std::move(m_rowThreads);
+    lock.unlock();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (m_stop.Cancelled())
+        return;
 
-void ConversionWorker::run(const ConversionPlan& plan) {
     ConversionSummary summary;
-    for (const pocketreel::ConversionJob& row : plan.rows) {
-        const int index = summary.rowCount++;
-        emit rowStarted(index);
-        const RowResult result = convertRow(plan, row);
-        if (result.outcome == RowResult::Failed)
-            summary.failedNames.push_back(pocketreel::FileNameTail(row.Source));
-        emit rowFinished(index, result);
-        if (StopRequested())
-            return;
+    summary.rowCount = static_cast<int>(m_plan.rows.size());
+    for (std::size_t row = 0; row < m_results.size(); ++row) {
+        if (m_results[row].outcome == RowResult::Failed)
+            summary.failures.push_back(
+                {pocketreel::FileNameTail(m_plan.rows[row].Source), m_results[row].reason});
     }
     emit finished(summary);
 }
 
-RowResult ConversionWorker::convertRow(const ConversionPlan& plan,
-                                       const pocketreel::ConversionJob& row) {
+void ConversionWorker::convertRow(int row) {
+    const RowResult result = runRow(row);
+    {
+        std::lock_guard lock(m_mutex);
+        m_results[std::size_t(row)] = result;
+    }
+    emit rowFinished(row, result);
+    std::lock_guard lock(m_mutex);
+    m_running[std::size_t(row)] = false;
+    m_rowEnded.notify_all();
+}
+
+RowResult ConversionWorker::runRow(int row) {
+    const pocketreel::ConversionJob& job = m_plan.rows[std::size_t(row)];
     // The cache folder may have been cleaned while the program ran.
-    if (pocketreel::IsRealMediaSource(row.Source))
-        pocketreel::MakeFolders(plan.tempFolder);
+    if (pocketreel::IsRealMediaSource(job.Source))
+        pocketreel::MakeFolders(m_plan.tempFolder);
     const pocketreel::RowCommand command = pocketreel::BuildRowCommand(
-        row, plan.settings, pocketreel::CurrentEncoderTools(), plan.tempFolder);
-    // The trace is a courtesy for whoever looks into a failed row; a trace that cannot be
-    // written must not stop the conversion.
-    pocketreel::ReplaceFileAtomically(plan.traceFile, command.Text() + "\r\n");
-    const int exitStatus = pocketreel::RunHidden(command, this);
+        job, m_plan.settings, pocketreel::CurrentEncoderTools(), m_plan.tempFolder);
+    writeTrace(command.Text() + "\r\n");
+    const pocketreel::ChainResult chain = pocketreel::RunChain(
+        command, m_stop, [this, row](const pocketreel::ChainProgress& progress) {
+            emit rowProgressed(row, progress.RowFraction);
+        });
     // A chain ended by the user's cancel is no failure of the row.
-    if (StopRequested())
+    if (chain.Cancelled() || m_stop.Cancelled())
         return {RowResult::Aborted, {}};
-    if (exitStatus != 0)
-        return {RowResult::Failed, {}};
+    if (!chain.Succeeded()) {
+        const std::string reason = chain.Reason();
+        writeTrace(command.Text() + "\r\n" + reason + "\r\n");
+        return {RowResult::Failed, reason};
+    }
     return {RowResult::Done, {}};
+}
+
+// The trace is a courtesy for whoever looks into a failed row; a trace that cannot be written
+// must not stop the conversion.
+void ConversionWorker::writeTrace(const std::string& text) {
+    std::lock_guard lock(m_traceMutex);
+    pocketreel::ReplaceFileAtomically(m_plan.traceFile, text);
 }

@@ -1,24 +1,32 @@
 #pragma once
 
+#include "CompletionMessage.h"
 #include "ConversionJob.h"
 #include "EncodingSettings.h"
-#include "StopRequestable.h"
+#include "ProcessRunner.h"
 
 #include <QMetaType>
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 // Everything a conversion needs, handed over at "Convert": the worker reads nothing else.
 struct ConversionPlan {
-    std::vector<pocketreel::ConversionJob> rows; // in conversion order
+    std::vector<pocketreel::ConversionJob> rows; // in list order
     pocketreel::EncodingSettings settings;
     std::string tempFolder; // where a RealMedia row's pre-pass writes temp.avi
-    std::string traceFile;  // receives each row's command line
+    std::string traceFile;  // receives each row's command line, and a failed row's reason
+    int parallelRows = 1;   // how many rows may convert at once
 };
+
+// How many rows convert at once here: one a core, at most four. The encoder keeps about one
+// core busy, so more rows than cores would only make each slower.
+int ParallelRowsForThisMachine();
 
 // How one row ended.
 struct RowResult {
@@ -33,46 +41,61 @@ struct RowResult {
 // The end of a whole list that was not cancelled.
 struct ConversionSummary {
     int rowCount = 0;
-    std::vector<std::string> failedNames; // the failed rows' source file names, in order
+    std::vector<pocketreel::FailedFile> failures; // in list order
 };
 
 Q_DECLARE_METATYPE(RowResult)
 Q_DECLARE_METATYPE(ConversionSummary)
 
-// Converts the rows of a plan one after the other on a thread of its own. It owns no widget
-// and reads no window: it reports through its signals, which reach the windows queued on
-// their own thread, in the order it sends them.
-class ConversionWorker : public QObject, public pocketreel::StopRequestable {
+// Converts the rows of a plan, up to plan.parallelRows at once, each row's chain of encoder
+// steps in a process group of its own. Rows start in list order; two RealMedia rows never
+// run at once, as their pre-passes share temp.avi. The worker owns no widget and reads no
+// window: it reports through its signals, which reach the windows queued on their own
+// thread, each row's in the order it sends them.
+class ConversionWorker : public QObject {
     Q_OBJECT
 
 public:
     explicit ConversionWorker(QObject* parent = nullptr);
-    // Waits for the thread; a running chain goes on unless cancel() came first.
+    // Waits for the rows; running chains go on unless cancel() came first.
     ~ConversionWorker() override;
     ConversionWorker(const ConversionWorker&) = delete;
     ConversionWorker& operator=(const ConversionWorker&) = delete;
 
     void start(ConversionPlan plan);
-    // Ends the running chain at once and converts no further row; the row is reported as
-    // aborted and finished() is not sent.
+    // Ends every running chain at once and starts no further row; the running rows are
+    // reported as aborted and finished() is not sent.
     void cancel();
     bool isFinished() const;
-    // Returns when the thread has ended.
+    // Returns when every row's thread has ended.
     void wait();
-
-    void RequestStop() override;
-    bool StopRequested() const override;
 
 signals:
     void rowStarted(int row);
+    // rowFraction: 0..1 of the row's own work, rising.
+    void rowProgressed(int row, double rowFraction);
     void rowFinished(int row, const RowResult& result);
     void finished(const ConversionSummary& summary);
 
 private:
-    void run(const ConversionPlan& plan);
-    RowResult convertRow(const ConversionPlan& plan, const pocketreel::ConversionJob& row);
+    void run();
+    // The next row that may start now, or -1.
+    int nextRowToStart() const;
+    void convertRow(int row);
+    RowResult runRow(int row);
+    void writeTrace(const std::string& text);
 
-    std::atomic<bool> m_stopRequested{false};
+    ConversionPlan m_plan;
+    pocketreel::ConversionStop m_stop;
     std::atomic<bool> m_finished{false};
     std::thread m_thread;
+
+    // Guarded by m_mutex: which rows have started, which run, and what ended.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_rowEnded;
+    std::vector<bool> m_started;
+    std::vector<bool> m_running;
+    std::vector<RowResult> m_results;
+    std::vector<std::thread> m_rowThreads;
+    std::mutex m_traceMutex;
 };

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <unistd.h>
 
 namespace pocketreel {
@@ -55,42 +54,6 @@ ChainResult Cancelled(std::size_t step, const CommandStep& command) {
     return result;
 }
 
-// RunChain, also stopping before a step when stopSource (may be null) asks to.
-ChainResult RunSteps(const RowCommand& command, ConversionStop& stop,
-                     const ProgressHandler& onProgress, const StopRequestable* stopSource) {
-    RowReporter reporter(command, onProgress);
-    for (std::size_t index = 0; index < command.Steps.size(); ++index) {
-        const CommandStep& step = command.Steps[index];
-        if (stop.Cancelled() || (stopSource && stopSource->StopRequested()))
-            return Cancelled(index, step);
-        reporter.Report(index, 0);
-        const StepEnd end = RunStep(step, stop, [&](const ProgressReport& report) {
-            reporter.Report(index, report.Fraction());
-        });
-        if (end.cancelled)
-            return Cancelled(index, step);
-        if (end.status == 0)
-            continue;
-        ChainResult result;
-        result.Status = end.status;
-        result.FailedStep = index;
-        result.FailedProgram = step.Program;
-        result.Signal = end.signal;
-        result.SignalName = end.signal ? SignalName(end.signal) : std::string();
-        result.StartError = end.startError;
-        result.ErrorOutput = end.errorOutput;
-        return result;
-    }
-    if (!command.Steps.empty())
-        reporter.Report(command.Steps.size() - 1, 1);
-    return {};
-}
-
-// The chain RunHidden is running, for CancelConversion.
-std::mutex g_hiddenSerial; // one chain at a time through RunHidden
-std::mutex g_hiddenMutex;
-ConversionStop* g_hiddenStop = nullptr;
-
 } // namespace
 
 ConversionStop::ConversionStop() {
@@ -120,30 +83,32 @@ bool ConversionStop::Cancelled() const {
 
 ChainResult RunChain(const RowCommand& command, ConversionStop& stop,
                      const ProgressHandler& onProgress) {
-    return RunSteps(command, stop, onProgress, nullptr);
-}
-
-int RunHidden(const RowCommand& command, const StopRequestable* stopSource) {
-    std::lock_guard serial(g_hiddenSerial);
-    ConversionStop stop;
-    {
-        std::lock_guard lock(g_hiddenMutex);
-        g_hiddenStop = &stop;
+    RowReporter reporter(command, onProgress);
+    for (std::size_t index = 0; index < command.Steps.size(); ++index) {
+        const CommandStep& step = command.Steps[index];
+        if (stop.Cancelled())
+            return Cancelled(index, step);
+        reporter.Report(index, 0);
+        const StepEnd end = RunStep(step, stop, [&](const ProgressReport& report) {
+            reporter.Report(index, report.Fraction());
+        });
+        if (end.cancelled)
+            return Cancelled(index, step);
+        if (end.status == 0)
+            continue;
+        ChainResult result;
+        result.Status = end.status;
+        result.FailedStep = index;
+        result.FailedProgram = step.Program;
+        result.Signal = end.signal;
+        result.SignalName = end.signal ? SignalName(end.signal) : std::string();
+        result.StartError = end.startError;
+        result.ErrorOutput = end.errorOutput;
+        return result;
     }
-    const ChainResult result = RunSteps(command, stop, {}, stopSource);
-    {
-        std::lock_guard lock(g_hiddenMutex);
-        g_hiddenStop = nullptr;
-    }
-    return result.Status;
-}
-
-void CancelConversion(StopRequestable* worker) {
-    if (worker)
-        worker->RequestStop();
-    std::lock_guard lock(g_hiddenMutex);
-    if (g_hiddenStop)
-        g_hiddenStop->Cancel();
+    if (!command.Steps.empty())
+        reporter.Report(command.Steps.size() - 1, 1);
+    return {};
 }
 
 } // namespace pocketreel

@@ -2,7 +2,6 @@
 
 #include "ChainResult.h"
 #include "RowCommand.h"
-#include "StopRequestable.h"
 
 #include <atomic>
 #include <cstddef>
@@ -69,13 +68,5 @@ using ProgressHandler = std::function<void(const ChainProgress&)>;
 // chains may run at once on different threads.
 ChainResult RunChain(const RowCommand& command, ConversionStop& stop,
                      const ProgressHandler& onProgress = {});
-
-// The runner of the one-row-at-a-time worker. Returns RunChain's status;
-// kCancelledStatus also when stopSource asked to stop before a step started. One chain runs
-// at a time through here; a second caller waits for the first.
-int RunHidden(const RowCommand& command, const StopRequestable* stopSource = nullptr);
-
-// Asks worker (may be null) to stop and cancels the chain RunHidden is running, if any.
-void CancelConversion(StopRequestable* worker);
 
 } // namespace pocketreel

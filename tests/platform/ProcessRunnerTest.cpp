@@ -25,14 +25,11 @@ namespace {
 using Args = std::vector<std::string>;
 using test::WaitUntil;
 
-class Worker final : public StopRequestable {
-public:
-    void RequestStop() override { m_stop = true; }
-    bool StopRequested() const override { return m_stop; }
-
-private:
-    std::atomic<bool> m_stop{false};
-};
+// A chain of a conversion of its own, run to its end.
+int RunToTheEnd(const RowCommand& command) {
+    ConversionStop stop;
+    return RunChain(command, stop).Status;
+}
 
 CommandStep Step(const Args& argv) {
     CommandStep step;
@@ -138,7 +135,7 @@ TEST(ProcessRunner, StepsRunInOrderUntilTheFirstFailureWhichIsReported) {
                 argument = In(folder, argument);
             command.Steps.push_back(Step(argv));
         }
-        EXPECT_EQ(RunHidden(command), testCase.status);
+        EXPECT_EQ(RunToTheEnd(command), testCase.status);
         EXPECT_EQ(FileNames(folder.Path()), testCase.ran);
     }
 }
@@ -150,7 +147,7 @@ TEST(ProcessRunner, AStepReadsNothingWritesNowhereLeadsItsOwnGroupAndIsReaped) {
         {Script(In(folder, "echo $$ > @/pid; cut -d' ' -f5 /proc/$$/stat > @/group;"
                            " echo $(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) > @/fds;"
                            " cat > @/input; echo to stdout"))}};
-    ASSERT_EQ(RunHidden(command), 0);
+    ASSERT_EQ(RunToTheEnd(command), 0);
     const pid_t pid = std::stoi(ReadText(folder.File("pid")));
     EXPECT_EQ(std::stoi(ReadText(folder.File("group"))), pid);
     EXPECT_NE(pid, ::getpgrp());
@@ -177,8 +174,9 @@ TEST(ProcessRunner, CancelEndsTheWholeGroupAtOnceAndNoFurtherStepStarts) {
                  In(folder, std::string(testCase.prelude) +
                                 "sleep 300 & echo $$ $! > @/ids.tmp && mv @/ids.tmp @/ids; wait")),
              Script(In(folder, "touch @/after"))}};
-        Worker worker;
-        auto running = std::async(std::launch::async, [&] { return RunHidden(command, &worker); });
+        ConversionStop stop;
+        auto running =
+            std::async(std::launch::async, [&] { return RunChain(command, stop).Status; });
         ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder.File("ids")); }));
         std::istringstream ids(ReadText(folder.File("ids")));
         pid_t leader = 0;
@@ -187,11 +185,10 @@ TEST(ProcessRunner, CancelEndsTheWholeGroupAtOnceAndNoFurtherStepStarts) {
         ASSERT_TRUE(IsLive(leader));
         ASSERT_TRUE(IsLive(grandchild));
 
-        CancelConversion(&worker);
+        stop.Cancel();
 
         EXPECT_EQ(running.get(), kCancelledStatus);
         EXPECT_FALSE(IsLive(leader)); // the wait ended with the step, not before
-        EXPECT_TRUE(worker.StopRequested());
         EXPECT_TRUE(WaitUntil([&] { return LiveMembers(leader).empty(); }));
         EXPECT_FALSE(IsLive(grandchild));
         EXPECT_TRUE(WaitUntil([&] {
@@ -204,14 +201,13 @@ TEST(ProcessRunner, CancelEndsTheWholeGroupAtOnceAndNoFurtherStepStarts) {
 TEST(ProcessRunner, AStopRequestedBeforeAStepStartsRunsNothing) {
     test::TempDir folder;
     const RowCommand command{{Script(In(folder, "touch @/ran"))}};
-    Worker worker;
-    CancelConversion(&worker); // between rows: no chain is running
-    EXPECT_EQ(RunHidden(command, &worker), kCancelledStatus);
+    ConversionStop stop;
+    stop.Cancel(); // between rows: no chain is running
+    EXPECT_EQ(RunChain(command, stop).Status, kCancelledStatus);
     EXPECT_FALSE(std::filesystem::exists(folder.File("ran")));
 
-    // A cancel that found no chain does not reach the next one.
-    CancelConversion(nullptr);
-    EXPECT_EQ(RunHidden(command), 0);
+    // The cancel belongs to its conversion: the next one runs.
+    EXPECT_EQ(RunToTheEnd(command), 0);
     EXPECT_TRUE(std::filesystem::exists(folder.File("ran")));
 }
 
@@ -248,7 +244,7 @@ TEST(ProcessRunner, AHostileSourcePathReachesTheEncoderAsOneArgumentAndRunsNothi
         const RowCommand command =
             BuildRowCommand(row, EncodingSettings{}, {encoder, encoder}, folder.Path());
 
-        EXPECT_EQ(RunHidden(command), 0);
+        EXPECT_EQ(RunToTheEnd(command), 0);
 
         const std::vector<Args> runs = RecordedRuns(folder.File("argv.log"));
         ASSERT_EQ(runs.size(), command.Steps.size());

@@ -1,4 +1,4 @@
-// A row's command line as the worker runs it: BuildRowCommand composes the steps, RunHidden
+// A row's command line as the worker runs it: BuildRowCommand composes the steps, RunChain
 // runs them, the front-ends do the work with the real ffmpeg.
 
 #include "ProcessRunner.h"
@@ -21,6 +21,12 @@ namespace pocketreel::test {
 namespace {
 
 const EncoderTools kTools{BinPath("msavcoder.exe"), BinPath("msavcoder2.exe")};
+
+// A chain of a conversion of its own, run to its end.
+int RunToTheEnd(const RowCommand& command) {
+    ConversionStop stop;
+    return RunChain(command, stop).Status;
+}
 
 EncodingSettings Settings(int resolution, int frameRate, int channels) {
     EncodingSettings settings;
@@ -70,7 +76,7 @@ TEST(ConversionEndToEnd, ARowOfEveryListedContainerBecomesAPspVideoAndItsThumbna
         const ConversionJob row{source, "00:00:01", "00:00:03", folder.File("M4V7.MP4"), ""};
         const RowCommand command = BuildRowCommand(row, c.settings, kTools, folder.Path());
 
-        EXPECT_EQ(RunHidden(command), 0) << command.Text();
+        EXPECT_EQ(RunToTheEnd(command), 0) << command.Text();
 
         ExpectPspVideo(row.Output, Expect(c.settings, 2));
         ExpectThumbnail(ThumbnailPath(row.Output));
@@ -85,10 +91,11 @@ TEST(ConversionEndToEnd, ACancelledStepLeavesNothingAtTheOutputPath) {
     const ConversionJob row{source, "00:00:00", "00:01:00", folder.File("M4V1.MP4"), ""};
     const RowCommand command = BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path());
 
-    auto running = std::async(std::launch::async, [&] { return RunHidden(command); });
+    ConversionStop stop;
+    auto running = std::async(std::launch::async, [&] { return RunChain(command, stop).Status; });
     ASSERT_TRUE(WaitUntil([&] { return !TemporaryFiles(folder.Path()).empty(); }))
         << "the encode step never started";
-    CancelConversion(nullptr);
+    stop.Cancel();
 
     EXPECT_EQ(running.get(), kCancelledStatus);
     // Only a front-end that ended on SIGTERM, not on the later SIGKILL, removes its
@@ -109,7 +116,7 @@ TEST(ConversionEndToEnd, ASourceThatIsNotAVideoFailsWithNothingWritten) {
         WriteFile(source, "not a video\n");
         const ConversionJob row{source, "00:00:00", "00:00:02", folder.File("M4V1.MP4"), ""};
 
-        EXPECT_NE(RunHidden(BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path())), 0);
+        EXPECT_NE(RunToTheEnd(BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path())), 0);
 
         EXPECT_EQ(FileNames(folder.Path()), std::set<std::string>{c.fileName});
     }

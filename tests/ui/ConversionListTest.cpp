@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 using pocketreel::test::Child;
 using pocketreel::test::ChooseFiles;
@@ -159,6 +161,29 @@ private slots:
             RowText({unreadable, "00:00:00", "00:00:00", Output(window, 30000).toStdString(), ""}),
             RowText({first, "00:00:00", "00:00:02", Output(window, 30001).toStdString(), ""})};
         QCOMPARE(RowTexts(window), expected);
+    }
+
+    // A named pipe would hang the preview and the encoders: it is refused at once with its
+    // reason, and the other file of the same "Add" still becomes a row.
+    void aPipeIsRefusedAtOnceWithItsReasonAndTheOtherFilesAreAdded() {
+        ShownWindows shown(kSettings);
+        MainWindow& window = shown.Main();
+        const std::string pipe = clips->File("stream.avi");
+        QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
+        QStringList refusals;
+        ModalWindows modal([&](QWidget* shownWindow) {
+            auto* box = qobject_cast<QMessageBox*>(shownWindow);
+            QVERIFY(box != nullptr);
+            refusals << box->windowTitle() + QStringLiteral(": ") + box->text();
+            box->accept();
+        });
+        window.addFiles({Q(pipe), Q(first)});
+        std::filesystem::remove(pipe);
+
+        QCOMPARE(refusals, QStringList{QStringLiteral("Error: ") + Q(pipe) +
+                                       QStringLiteral(" is a named pipe, not a regular file")});
+        QCOMPARE(RowTexts(window), QStringList{RowText({first, "00:00:00", "00:00:02",
+                                                        Output(window, 30000).toStdString(), ""})});
     }
 
     void numbersAreNeverGivenBackAndMovedRowsKeepAllValues() {

@@ -9,19 +9,23 @@
 
 #include "FileText.h"
 #include "RowCommand.h"
+#include "SettingsFile.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,7 +33,6 @@
 
 using pocketreel::ConversionJob;
 using pocketreel::test::Child;
-using pocketreel::test::FireTimer;
 using pocketreel::test::FollowUps;
 using pocketreel::test::MessageBoxCloser;
 using pocketreel::test::Poller;
@@ -38,33 +41,6 @@ using pocketreel::test::TempDir;
 namespace {
 
 constexpr int kWorkerEndMs = 15000;
-
-// Processes whose command line names path: the encoders working on the test's files.
-int ProcessesMentioning(const std::string& path) {
-    const std::string ownPid = std::to_string(QCoreApplication::applicationPid());
-    int count = 0;
-    // Processes come and go while the folder is read; nothing here may throw.
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (name == ownPid || name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream in(entry->path() / "cmdline", std::ios::binary);
-        const std::string cmdline{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-        if (cmdline.find(path) != std::string::npos)
-            ++count;
-    }
-    return count;
-}
-
-// The time a file was last written; the oldest possible time when it is missing.
-std::filesystem::file_time_type WrittenAt(const std::string& path) {
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(path, error);
-    return error ? std::filesystem::file_time_type::min() : time;
-}
 
 std::string Field(const std::map<std::string, std::string>& probe, const std::string& key) {
     const auto found = probe.find(key);
@@ -119,7 +95,7 @@ private:
     // Presses the progress window's "Cancel" once an encoder is at work on outputPath.
     std::unique_ptr<Poller> CancelWhenEncoding(const std::string& outputPath) {
         return std::make_unique<Poller>([this, outputPath] {
-            if (!Progress().isVisible() || ProcessesMentioning(outputPath) == 0)
+            if (!Progress().isVisible() || pocketreel::test::ProcessesNaming(outputPath).empty())
                 return false;
             Child<QPushButton>(Progress(), "cancelButton")->click();
             return true;
@@ -191,7 +167,9 @@ private slots:
         QVERIFY(!std::filesystem::exists(traceFile));
     }
 
+    // One row at a time, as on a machine with one core.
     void twoRowsAreConvertedTracedAndCompletedOnce() {
+        Main().setParallelRows(1);
         const ConversionJob first = AddRow(Clip("first.avi"), "00:00:03", "M4V1.MP4");
         const ConversionJob second = AddRow(Clip("second clip.mov"), "00:00:02", "M4V2.MP4");
         MessageBoxCloser boxes;
@@ -219,14 +197,21 @@ private slots:
         QCOMPARE(Trace(), TraceLine(second.Source, "00:00:02", "M4V2"));
     }
 
-    void convertingTheSameListAgainClearsStatusesAndOverwritesOutputs() {
+    // The second run clears every status first. It finds the second row's video in place:
+    // that row fails saying so and the earlier video stays exactly as it was, while the first
+    // row, whose video was taken away, converts again.
+    void convertingTheSameListAgainNeverOverwritesAVideo() {
+        Main().setParallelRows(1);
         const ConversionJob first = AddRow(Clip("first.avi"), "00:00:02", "M4V1.MP4");
         const ConversionJob second = AddRow(Clip("second.avi"), "00:00:02", "M4V2.MP4");
         MessageBoxCloser boxes;
         ConvertToTheEnd();
         QCOMPARE(Status(1), std::string("Done"));
-        const auto firstWritten = WrittenAt(first.Output);
-        const auto secondWritten = WrittenAt(second.Output);
+        std::filesystem::remove(first.Output);
+        std::filesystem::remove(pocketreel::ThumbnailPath(first.Output));
+        const std::string secondVideo = pocketreel::test::ReadAll(second.Output);
+        const std::string secondThumbnail =
+            pocketreel::test::ReadAll(pocketreel::ThumbnailPath(second.Output));
 
         std::vector<std::string> secondRowStatusAtStart;
         ConvertToTheEnd([&] {
@@ -235,36 +220,50 @@ private slots:
         });
         QCOMPARE(secondRowStatusAtStart, std::vector<std::string>{""});
         QCOMPARE(Status(0), std::string("Done"));
-        QCOMPARE(Status(1), std::string("Done"));
-        QVERIFY(WrittenAt(first.Output) > firstWritten);
-        QVERIFY(WrittenAt(second.Output) > secondWritten);
+        QCOMPARE(Status(1), std::string("Failed"));
         VerifyPspVideoWithThumbnail(first.Output);
-        VerifyPspVideoWithThumbnail(second.Output);
-        QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 2);
+        const QString reason = QStringLiteral("output file %1 already exists")
+                                   .arg(QString::fromStdString(second.Output));
+        QCOMPARE(List().topLevelItem(1)->toolTip(ConversionListView::SourceColumn), reason);
+        QCOMPARE(pocketreel::test::ReadAll(second.Output), secondVideo);
+        QCOMPARE(pocketreel::test::ReadAll(pocketreel::ThumbnailPath(second.Output)),
+                 secondThumbnail);
+        QCOMPARE(boxes.Shown().back().text,
+                 QStringLiteral("Completed. 1 of 2 files failed:\nsecond.avi (") + reason +
+                     QLatin1Char(')'));
     }
 
-    void aRowThatIsNoVideoFailsVisiblyAndTheNextStillConverts() {
+    void aRowThatIsNoVideoFailsVisiblyWithItsReasonAndTheOthersStillConvert() {
+        Main().setParallelRows(1);
+        const ConversionJob good = AddRow(Clip("good.avi"), "00:00:02", "M4V1.MP4");
         const std::string broken = temp->File("broken.avi");
         pocketreel::test::WriteFile(broken, "this is no video\n");
-        const ConversionJob failing = AddRow(broken, "00:00:02", "M4V1.MP4");
-        const ConversionJob good = AddRow(Clip("good.avi"), "00:00:02", "M4V2.MP4");
+        const ConversionJob failing = AddRow(broken, "00:00:02", "M4V2.MP4");
         MessageBoxCloser boxes;
         ConvertToTheEnd();
 
-        QCOMPARE(Status(0), std::string("Failed"));
-        QCOMPARE(Status(1), std::string("Done"));
+        QCOMPARE(Status(0), std::string("Done"));
+        QCOMPARE(Status(1), std::string("Failed"));
+        VerifyPspVideoWithThumbnail(good.Output);
         QVERIFY(!std::filesystem::exists(failing.Output));
         QVERIFY(!std::filesystem::exists(pocketreel::ThumbnailPath(failing.Output)));
-        VerifyPspVideoWithThumbnail(good.Output);
+        // The front-end's own words: ffmpeg could not read the file.
+        const QString reason = List().topLevelItem(1)->toolTip(ConversionListView::SourceColumn);
+        QVERIFY2(reason.contains(QStringLiteral("Invalid data found when processing input")),
+                 qPrintable(reason));
         QCOMPARE(boxes.Shown().size(), std::size_t{1});
         QCOMPARE(boxes.Shown()[0].text,
-                 QStringLiteral("Completed. 1 of 2 files failed: broken.avi"));
+                 QStringLiteral("Completed. 1 of 2 files failed:\nbroken.avi (") + reason +
+                     QLatin1Char(')'));
+        // The trace holds the failed row's command line with the reason on the next line.
+        QCOMPARE(Trace(), TraceLine(broken, "00:00:02", "M4V2") + reason.toStdString() + "\r\n");
         // The failed row stays marked after the note is gone; the good one is not.
-        QVERIFY(!List().topLevelItem(0)->icon(ConversionListView::SourceColumn).isNull());
-        QVERIFY(List().topLevelItem(1)->icon(ConversionListView::SourceColumn).isNull());
+        QVERIFY(List().topLevelItem(0)->icon(ConversionListView::SourceColumn).isNull());
+        QVERIFY(!List().topLevelItem(1)->icon(ConversionListView::SourceColumn).isNull());
     }
 
     void cancelDuringTheFirstRowEndsTheChainAndTheWorker() {
+        Main().setParallelRows(1);
         const ConversionJob first = AddRow(LongClip(), "00:01:00", "M4V1.MP4");
         const ConversionJob second = AddRow(Clip("second.avi"), "00:00:02", "M4V2.MP4");
         const ConversionJob third = AddRow(Clip("third.avi"), "00:00:02", "M4V3.MP4");
@@ -280,7 +279,7 @@ private slots:
         QCOMPARE(Status(1), std::string(""));
         QCOMPARE(Status(2), std::string(""));
         QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 0);
-        QCOMPARE(ProcessesMentioning(outputFolder), 0);
+        QVERIFY(pocketreel::test::ProcessesNaming(outputFolder).empty());
         // Nothing of the cut row is left in the output folder, not even a temporary file.
         std::error_code error;
         QVERIFY(std::filesystem::is_empty(outputFolder, error));
@@ -306,21 +305,141 @@ private slots:
         VerifyPspVideoWithThumbnail(first.Output);
     }
 
-    void captionNamesTheRowAndTheTimerRaisesTheGauge() {
-        AddRow("/v/clip.avi", "00:00:10", "M4V7.MP4");
-        QTimer& timer = *Child<QTimer>(Main(), "progressTimer");
-        const struct {
-            int before;
-            int after;
-        } steps[] = {{0, 1}, {999, 1000}, {1000, 1000}};
-        for (const auto& step : steps) {
-            Progress().setGaugeValue(step.before);
-            FireTimer(timer);
-            QCOMPARE(Progress().gaugeValue(), step.after);
-            QCOMPARE(Progress().windowTitle(), QStringLiteral("clip.avi >> M4V7.MP4"));
+    // Three long rows at once: one cancel ends every chain, and nothing of any row is left.
+    void aCancelDuringParallelRowsEndsEveryChainAndLeavesNoPartialFile() {
+        Main().setParallelRows(3);
+        const std::string source = LongClip();
+        const ConversionJob rows[] = {AddRow(source, "00:00:40", "M4V1.MP4"),
+                                      AddRow(source, "00:00:40", "M4V2.MP4"),
+                                      AddRow(source, "00:00:40", "M4V3.MP4")};
+        MessageBoxCloser boxes;
+        Poller cancel([&] {
+            for (const ConversionJob& row : rows) {
+                if (!Progress().isVisible() ||
+                    pocketreel::test::ProcessesNaming(row.Output).empty())
+                    return false;
+            }
+            Child<QPushButton>(Progress(), "cancelButton")->click();
+            return true;
+        });
+        PressConvert();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!Main().isConverting(), kWorkerEndMs);
+        QCoreApplication::sendPostedEvents();
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(Status(row), std::string("Abort"));
+        QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 0);
+        QVERIFY(pocketreel::test::ProcessesNaming(outputFolder).empty());
+        QCOMPARE(pocketreel::test::NamesIn(outputFolder), std::set<std::string>{});
+    }
+
+    // The same rows one at a time and three at a time give the same files, byte for byte,
+    // and the two RealMedia rows, which share temp.avi, never convert at the same time.
+    void parallelRowsMakeTheSameFilesAsOneAtATime() {
+        const ConversionJob rows[] = {AddRow(Clip("plain.avi"), "00:00:03", "M4V1.MP4"),
+                                      AddRow(Clip("first.rm"), "00:00:02", "M4V2.MP4"),
+                                      AddRow(Clip("second.rm"), "00:00:03", "M4V3.MP4")};
+        MessageBoxCloser boxes;
+        Main().setParallelRows(1);
+        ConvertToTheEnd();
+        std::map<std::string, std::string> oneAtATime;
+        for (const ConversionJob& row : rows) {
+            for (const std::string& file : {row.Output, pocketreel::ThumbnailPath(row.Output)}) {
+                oneAtATime[file] = pocketreel::test::ReadAll(file);
+                std::filesystem::remove(file);
+            }
         }
+
+        Main().setParallelRows(3);
+        int mostAtOnce = 0;
+        bool realMediaTogether = false;
+        ConvertToTheEnd([&] {
+            int running = 0;
+            for (int row = 0; row < 3; ++row)
+                running += Status(row) == "Progressing" ? 1 : 0;
+            mostAtOnce = std::max(mostAtOnce, running);
+            realMediaTogether =
+                realMediaTogether || (Status(1) == "Progressing" && Status(2) == "Progressing");
+        });
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(Status(row), std::string("Done"));
+        QCOMPARE(mostAtOnce, 2);
+        QVERIFY(!realMediaTogether);
+        for (const auto& [file, bytes] : oneAtATime) {
+            QVERIFY2(!bytes.empty(), file.c_str());
+            QVERIFY2(pocketreel::test::ReadAll(file) == bytes, file.c_str());
+        }
+    }
+
+    // The gauge follows the encoder: it rises while the row converts and is full at its end;
+    // the caption names the row, the percent and, once there is one, the time left.
+    void theGaugeAndCaptionShowTheRealProgress() {
+        const ConversionJob row = AddRow(
+            Clip("long.avi", {.seconds = 30, .width = 640, .height = 360}), "00:00:30", "M4V1.MP4");
+        MessageBoxCloser boxes;
+        std::vector<int> gauge;
+        QStringList captions;
+        ConvertToTheEnd([&] {
+            if (Status(0) != "Progressing")
+                return;
+            gauge.push_back(Progress().gaugeValue());
+            captions << Progress().windowTitle();
+        });
+        QCOMPARE(Status(0), std::string("Done"));
+        QCOMPARE(Progress().gaugeValue(), 1000);
+        QVERIFY(std::is_sorted(gauge.begin(), gauge.end()));
+        const std::set<int> between(std::upper_bound(gauge.begin(), gauge.end(), 0),
+                                    std::lower_bound(gauge.begin(), gauge.end(), 1000));
+        QVERIFY2(between.size() >= 3, qPrintable(QString::number(between.size())));
+        const QRegularExpression caption(
+            QStringLiteral("^long\\.avi >> M4V1\\.MP4 - \\d{1,2}%( - \\d+:\\d\\d left)?$"));
+        for (const QString& shown : captions)
+            QVERIFY2(caption.match(shown).hasMatch(), qPrintable(shown));
+        QVERIFY(captions.filter(QStringLiteral(" left")).size() > 0);
+        // The gauge itself keeps a value within its range.
         Progress().setGaugeValue(-5);
         QCOMPARE(Progress().gaugeValue(), 0);
+        Progress().setGaugeValue(1005);
+        QCOMPARE(Progress().gaugeValue(), 1000);
+    }
+
+    // A video already in the output folder keeps its number: "Add" skips it and saves the
+    // number it handed out at once, and the conversion leaves the earlier video untouched.
+    void aVideoAlreadyInTheOutputFolderSurvivesAddAndConvert() {
+        std::filesystem::create_directories(outputFolder);
+        const std::string earlier = outputFolder + "M4V30000.MP4";
+        pocketreel::test::WriteFile(earlier, "an earlier video");
+        Main().settings().NextFileNumber = 30000;
+        Main().addFiles({QString::fromStdString(Clip("new.avi"))});
+        QCOMPARE(List().job(0).Output, outputFolder + "M4V30001.MP4");
+        pocketreel::EncodingSettings saved;
+        pocketreel::LoadSettings(saved, temp->File("Config.ini"));
+        QCOMPARE(saved.NextFileNumber, 30002);
+
+        MessageBoxCloser boxes;
+        ConvertToTheEnd();
+        QCOMPARE(Status(0), std::string("Done"));
+        QCOMPARE(pocketreel::test::ReadAll(earlier), std::string("an earlier video"));
+        VerifyPspVideoWithThumbnail(outputFolder + "M4V30001.MP4");
+    }
+
+    // An empty Config.ini is repaired to the factory settings, so the video has its sound.
+    void anEmptyConfigIniConvertsWithSoundAtTheFactorySettings() {
+        pocketreel::test::ProgramFolder folder;
+        pocketreel::test::WriteFile(folder.dir.File("Config.ini"), "");
+        AppPaths paths = folder.Paths();
+        paths.ExecutableFolder = programFolder;
+        const AppWindows empty = CreateAppWindows(paths);
+        empty.mainWindow->addFiles({QString::fromStdString(Clip("voice.avi"))});
+        MessageBoxCloser boxes;
+        pocketreel::test::ConvertToTheEnd(empty);
+        const std::string output = empty.mainWindow->jobs().at(0).Output;
+        const auto video = pocketreel::test::Probe(output);
+        QCOMPARE(Field(video, "video.width"), std::string("320"));
+        QCOMPARE(Field(video, "audio.codec_name"), std::string("aac"));
+        QCOMPARE(Field(video, "audio.channels"), std::string("2"));
+        QVERIFY2(std::stoi(Field(video, "audio.bit_rate")) > 30000,
+                 Field(video, "audio.bit_rate").c_str());
     }
 };
 

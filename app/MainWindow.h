@@ -80,6 +80,7 @@ private:
     // MainWindowList.cpp
     void createListControls();
     void connectListCommands();
+    QFileDialog& addDialog();
     void onAddClicked();
     void onRemoveClicked();
     void moveSelectedRow(int step);

@@ -73,15 +73,22 @@ void MainWindow::createListControls() {
     m_removeAction->setObjectName(QStringLiteral("removeAction"));
     m_addAction = m_listMenu->addAction(QStringLiteral("Add"));
     m_addAction->setObjectName(QStringLiteral("addAction"));
+}
 
-    // Qt's own dialog, the same on every desktop.
-    m_addDialog = new QFileDialog(this);
-    m_addDialog->setObjectName(QStringLiteral("addDialog"));
-    m_addDialog->setOption(QFileDialog::DontUseNativeDialog);
-    m_addDialog->setFileMode(QFileDialog::ExistingFiles);
-    m_addDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    m_addDialog->setNameFilters(VideoNameFilters());
-    m_addDialog->selectNameFilter(VideoNameFilters().constFirst());
+// Made at the first "Add": building a file dialog costs more than the whole main window, and
+// the window should be there at once.
+QFileDialog& MainWindow::addDialog() {
+    if (m_addDialog == nullptr) {
+        // Qt's own dialog, the same on every desktop.
+        m_addDialog = new QFileDialog(this);
+        m_addDialog->setObjectName(QStringLiteral("addDialog"));
+        m_addDialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_addDialog->setFileMode(QFileDialog::ExistingFiles);
+        m_addDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_addDialog->setNameFilters(VideoNameFilters());
+        m_addDialog->selectNameFilter(VideoNameFilters().constFirst());
+    }
+    return *m_addDialog;
 }
 
 void MainWindow::connectListCommands() {
@@ -107,9 +114,10 @@ std::vector<pocketreel::ConversionJob> MainWindow::jobs() const {
 }
 
 void MainWindow::onAddClicked() {
-    if (m_addDialog->exec() != QDialog::Accepted)
+    QFileDialog& dialog = addDialog();
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    addFiles(m_addDialog->selectedFiles());
+    addFiles(dialog.selectedFiles());
 }
 
 void MainWindow::addFiles(const QStringList& files) {

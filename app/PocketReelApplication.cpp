@@ -28,9 +28,11 @@ void ApplySkin(QApplication& app) {
 PocketReelApplication::PocketReelApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("PocketReel"));
     setDesktopFileName(QStringLiteral(POCKETREEL_APP_ID));
-    QIcon ownIcon(QStringLiteral(":/app/icon-48.png"));
-    ownIcon.addFile(QStringLiteral(":/app/icon-128.png"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral(POCKETREEL_APP_ID), ownIcon));
+    // The program's own pictures: looking the icon up in the desktop's theme would read the
+    // theme's folders at every start.
+    QIcon icon(QStringLiteral(":/app/icon-48.png"));
+    icon.addFile(QStringLiteral(":/app/icon-128.png"));
+    setWindowIcon(icon);
     pocketreel::UseCNumericLocale();
     ApplySkin(*this);
 }

@@ -1,5 +1,7 @@
 #include "FilterGraph.h"
 
+#include "MpvLibrary.h"
+
 #include "MpvSession.h"
 #include "VideoWindow.h"
 
@@ -64,7 +66,8 @@ std::string EndedReason(const PlayerEvents& events) {
     if (events.endError == MPV_ERROR_UNKNOWN_FORMAT)
         return "it is not a media file";
     if (events.endError < 0)
-        return std::string("it cannot be played (") + mpv_error_string(events.endError) + ")";
+        return std::string("it cannot be played (") +
+               MpvLibrary::Get().errorString(events.endError) + ")";
     return "it ended before its first picture";
 }
 
@@ -157,7 +160,7 @@ void FilterGraph::RenderFile(const std::string& path) {
     session.SetProperty("pause", "yes");
     const PlayerEvents before = session.Events();
     if (const int error = session.LoadFile(path); error < 0)
-        FailRender(path, mpv_error_string(error));
+        FailRender(path, MpvLibrary::Get().errorString(error));
     const PlayerEvents& now = session.Events();
     const auto ended = [&] { return now.filesEnded > before.filesEnded; };
 

@@ -2,8 +2,7 @@
 
 #include "VideoWindow.h"
 
-#include <mpv/client.h>
-#include <mpv/render.h>
+#include "MpvLibrary.h"
 
 #include <QMetaObject>
 
@@ -45,54 +44,56 @@ const std::pair<const char*, const char*> kOptions[] = {
 
 std::runtime_error StartFailure(const std::string& what, int error) {
     return std::runtime_error("Cannot start the media player: " + what + " (" +
-                              mpv_error_string(error) + ")");
+                              MpvLibrary::Get().errorString(error) + ")");
 }
 
 } // namespace
 
 MpvSession::MpvSession(const std::string& audioOutput) {
-    m_mpv = mpv_create();
+    m_mpv = MpvLibrary::Get().create();
     if (!m_mpv) {
         throw std::runtime_error("Cannot start the media player: libmpv needs the numeric "
                                  "locale \"C\" and enough memory");
     }
     try {
         for (const auto& [name, value] : kOptions) {
-            if (const int error = mpv_set_option_string(m_mpv, name, value); error < 0)
+            if (const int error = MpvLibrary::Get().setOptionString(m_mpv, name, value); error < 0)
                 throw StartFailure(std::string("option ") + name, error);
         }
         if (!audioOutput.empty()) {
-            if (const int error = mpv_set_option_string(m_mpv, "ao", audioOutput.c_str());
+            if (const int error =
+                    MpvLibrary::Get().setOptionString(m_mpv, "ao", audioOutput.c_str());
                 error < 0)
                 throw StartFailure("audio output " + audioOutput, error);
         }
-        if (const int error = mpv_initialize(m_mpv); error < 0)
+        if (const int error = MpvLibrary::Get().initialize(m_mpv); error < 0)
             throw StartFailure("initialisation", error);
-        mpv_observe_property(m_mpv, kDisplayWidth, "dwidth", MPV_FORMAT_INT64);
-        mpv_observe_property(m_mpv, kDisplayHeight, "dheight", MPV_FORMAT_INT64);
-        mpv_observe_property(m_mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
-        mpv_observe_property(m_mpv, kIdle, "idle-active", MPV_FORMAT_FLAG);
+        MpvLibrary::Get().observeProperty(m_mpv, kDisplayWidth, "dwidth", MPV_FORMAT_INT64);
+        MpvLibrary::Get().observeProperty(m_mpv, kDisplayHeight, "dheight", MPV_FORMAT_INT64);
+        MpvLibrary::Get().observeProperty(m_mpv, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+        MpvLibrary::Get().observeProperty(m_mpv, kIdle, "idle-active", MPV_FORMAT_FLAG);
 
         char apiType[] = MPV_RENDER_API_TYPE_SW;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (const int error = mpv_render_context_create(&m_render, m_mpv, params); error < 0)
+        if (const int error = MpvLibrary::Get().renderContextCreate(&m_render, m_mpv, params);
+            error < 0)
             throw StartFailure("software renderer", error);
     } catch (...) {
-        mpv_terminate_destroy(m_mpv);
+        MpvLibrary::Get().terminateDestroy(m_mpv);
         throw;
     }
-    mpv_render_context_set_update_callback(m_render, &MpvSession::OnRenderUpdate, this);
-    mpv_set_wakeup_callback(m_mpv, &MpvSession::OnWakeup, this);
+    MpvLibrary::Get().renderContextSetUpdateCallback(m_render, &MpvSession::OnRenderUpdate, this);
+    MpvLibrary::Get().setWakeupCallback(m_mpv, &MpvSession::OnWakeup, this);
 }
 
 MpvSession::~MpvSession() {
     // Ending the file while still rendering lets the video output close at once; freeing the
     // renderer under a running video output makes it wait for a frame that never comes.
     StopAndWait(std::chrono::seconds(5));
-    mpv_render_context_free(m_render);
-    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-    mpv_terminate_destroy(m_mpv);
+    MpvLibrary::Get().renderContextFree(m_render);
+    MpvLibrary::Get().setWakeupCallback(m_mpv, nullptr, nullptr);
+    MpvLibrary::Get().terminateDestroy(m_mpv);
 }
 
 void MpvSession::SetVideoWindow(VideoWindow* window) {
@@ -121,23 +122,23 @@ int MpvSession::Command(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    return mpv_command(m_mpv, argv.data());
+    return MpvLibrary::Get().command(m_mpv, argv.data());
 }
 
 int MpvSession::SetProperty(const char* name, const std::string& value) {
-    return mpv_set_property_string(m_mpv, name, value.c_str());
+    return MpvLibrary::Get().setPropertyString(m_mpv, name, value.c_str());
 }
 
 std::optional<double> MpvSession::DoubleProperty(const char* name) {
     double value = 0;
-    if (mpv_get_property(m_mpv, name, MPV_FORMAT_DOUBLE, &value) < 0)
+    if (MpvLibrary::Get().getProperty(m_mpv, name, MPV_FORMAT_DOUBLE, &value) < 0)
         return std::nullopt;
     return value;
 }
 
 std::optional<bool> MpvSession::FlagProperty(const char* name) {
     int value = 0;
-    if (mpv_get_property(m_mpv, name, MPV_FORMAT_FLAG, &value) < 0)
+    if (MpvLibrary::Get().getProperty(m_mpv, name, MPV_FORMAT_FLAG, &value) < 0)
         return std::nullopt;
     return value != 0;
 }
@@ -175,7 +176,7 @@ void MpvSession::Redraw() {
 void MpvSession::DrainEvents() {
     m_eventsPending = false;
     for (;;) {
-        const mpv_event* event = mpv_wait_event(m_mpv, 0);
+        const mpv_event* event = MpvLibrary::Get().waitEvent(m_mpv, 0);
         switch (event->event_id) {
         case MPV_EVENT_NONE:
             return;
@@ -231,7 +232,7 @@ void MpvSession::DrainEvents() {
 
 void MpvSession::ServiceRender() {
     m_renderPending = false;
-    if (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME)
+    if (MpvLibrary::Get().renderContextUpdate(m_render) & MPV_RENDER_UPDATE_FRAME)
         RenderFrame();
 }
 
@@ -251,7 +252,7 @@ void MpvSession::RenderFrame() {
                     {MPV_RENDER_PARAM_SW_POINTER, pixels},
                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-                mpv_render_context_render(m_render, params);
+                MpvLibrary::Get().renderContextRender(m_render, params);
             });
         return;
     }
@@ -260,7 +261,7 @@ void MpvSession::RenderFrame() {
     mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
                                  {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    mpv_render_context_render(m_render, params);
+    MpvLibrary::Get().renderContextRender(m_render, params);
 }
 
 void MpvSession::Signal(std::atomic<bool>& pending, std::atomic<bool>& posted) {

@@ -1,0 +1,145 @@
+// The program's start-up against a bare Qt window of the same size: each is started as a
+// process, and the time until its window is mapped on the X display is taken, runs
+// alternating; then the program's resident memory once it has been idle for a second.
+// Run by hand on a display (xvfb-run -a build/bin/startup_bench [runs]); another program
+// and its window title may stand in for PocketReel: startup_bench runs program title.
+// Prints "startup ratio: <x>" (target <= 1.5) and "idle memory: <MB> MB" (target < 100).
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Windows of the runs before come and go while the tree is read.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+bool MappedWindowNamed(Display* display, const char* title) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr) {
+            XWindowAttributes attributes{};
+            found = std::strcmp(name, title) == 0 &&
+                    XGetWindowAttributes(display, children[i], &attributes) &&
+                    attributes.map_state == IsViewable;
+            XFree(name);
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+long ResidentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+struct Start {
+    double seconds = 0;
+    long residentKilobytes = 0;
+};
+
+// Starts program, waits for its window titled title, optionally lets it idle, ends it.
+Start TimeStart(Display* display, const std::string& program, const char* title, bool idle) {
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        std::perror(program.c_str());
+        std::exit(1);
+    }
+    while (!MappedWindowNamed(display, title)) {
+        if (std::chrono::duration<double>(Clock::now() - start).count() > 30) {
+            std::fprintf(stderr, "startup_bench: %s showed no window\n", program.c_str());
+            std::exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    Start result{std::chrono::duration<double>(Clock::now() - start).count(), 0};
+    if (idle) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        result.residentKilobytes = ResidentKilobytes(pid);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    XSetErrorHandler(IgnoreXError);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "startup_bench: no X display (run it under xvfb-run -a)\n");
+        return 1;
+    }
+    const std::string folder = POCKETREEL_BIN_DIR;
+    const std::string program = argc > 3 ? argv[2] : folder + "/pocketreel";
+    const char* title = argc > 3 ? argv[3] : "PocketReel";
+    const std::string bare = folder + "/bare_window";
+    TimeStart(display, program, title, false); // warm the file cache
+    TimeStart(display, bare, "bare window", false);
+    std::vector<double> programTimes;
+    std::vector<double> bareTimes;
+    std::vector<double> resident;
+    for (int run = 0; run < runs; ++run) {
+        const bool programFirst = run % 2 == 0;
+        if (!programFirst)
+            bareTimes.push_back(TimeStart(display, bare, "bare window", false).seconds);
+        const Start started = TimeStart(display, program, title, true);
+        programTimes.push_back(started.seconds);
+        resident.push_back(static_cast<double>(started.residentKilobytes) / 1024.0);
+        if (programFirst)
+            bareTimes.push_back(TimeStart(display, bare, "bare window", false).seconds);
+        std::printf("run %d: program %.1f ms, bare window %.1f ms\n", run + 1,
+                    programTimes.back() * 1000, bareTimes.back() * 1000);
+    }
+    XCloseDisplay(display);
+    const double programMedian = Median(programTimes);
+    const double bareMedian = Median(bareTimes);
+    std::printf("median of %d: program %.1f ms, bare window %.1f ms\n", runs, programMedian * 1000,
+                bareMedian * 1000);
+    std::printf("startup ratio: %.2f (target <= 1.5)\n", programMedian / bareMedian);
+    std::printf("idle memory: %.1f MB (target < 100)\n", Median(resident));
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "support/UiTestSupport.h"
 
 #include "FakeDrives.h"
+#include "FolderChangeWatch.h"
 #include "ShellTransfer.h"
 #include "TestSupport.h"
 
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using pocketreel::test::Child;
 using pocketreel::test::NamesIn;
 using pocketreel::test::ReadAll;
+using pocketreel::test::RunProgram;
 
 namespace {
 
@@ -153,6 +155,12 @@ struct Scene {
     void Press(const char* button) const { Child<QPushButton>(window, button)->click(); }
     // The window's timer ticks once.
     void Refresh() const { test::FireTimer(RefreshTimer()); }
+    // Two ticks, with the event loop turning between them as it does while the window shows.
+    void RefreshTwice() const {
+        Refresh();
+        QCoreApplication::processEvents();
+        Refresh();
+    }
 };
 
 } // namespace
@@ -457,6 +465,49 @@ private slots:
             scene.Press(button);
         QVERIFY(scene.window.transfers.empty());
         QCOMPARE(NamesIn(scene.local), std::set<std::string>{"M4V1.MP4"});
+    }
+
+    void filesAnotherProgramAddsMovesOrRemovesShowWithinTwoRefreshes() {
+        Scene scene;
+        scene.OnPsp("M4V1.MP4");
+        scene.Local("M4V5.MP4");
+        QVERIFY(scene.window.detectPsp());
+        const std::string onPsp = scene.pspVideos + "/";
+        QCOMPARE(RunProgram({"cp", onPsp + "M4V1.MP4", onPsp + "M4V2.MP4"}).exitCode, 0);
+        scene.RefreshTwice();
+        QCOMPARE(Names(scene.PspList()),
+                 (QStringList{QStringLiteral("M4V1.MP4"), QStringLiteral("M4V2.MP4")}));
+        QCOMPARE(RunProgram({"mv", onPsp + "M4V1.MP4", scene.local}).exitCode, 0);
+        QCOMPARE(RunProgram({"rm", scene.local + "M4V5.MP4"}).exitCode, 0);
+        scene.RefreshTwice();
+        QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V2.MP4")});
+        QCOMPARE(Names(scene.OutputList()), QStringList{QStringLiteral("M4V1.MP4")});
+    }
+
+    // A file written through a hard link in another folder changes without a report, the
+    // way a folder changes that the kernel cannot follow: the refreshes in between leave the
+    // lists alone, and the read in full that comes every so often shows the change.
+    void idleRefreshesLeaveTheRowsAloneUntilTheReadInFull() {
+        Scene scene;
+        scene.Local("M4V1.MP4");
+        scene.Local("M4V2.MP4");
+        const std::string otherName = scene.places.File("other name");
+        fs::create_hard_link(scene.local + "M4V2.MP4", otherName);
+        QVERIFY(scene.window.detectPsp());
+        QTreeWidget& view = scene.OutputList();
+        Tick(view, QStringLiteral("M4V1.MP4"));
+        view.topLevelItem(1)->setSelected(true);
+        test::WriteFile(otherName, std::string(1536, 'x'));
+        const QStringList before = Column(view, 1);
+        for (int tick = 1; tick < FolderChangeWatch::kReadAllEvery; ++tick) {
+            scene.Refresh();
+            QCOMPARE(Column(view, 1), before);
+        }
+        scene.Refresh();
+        QCOMPARE(Column(view, 1), (QStringList{before[0], QStringLiteral("1.50 KB")}));
+        QCOMPARE(Ticked(view), QStringList{QStringLiteral("M4V1.MP4")});
+        QCOMPARE(view.selectedItems().size(), 1);
+        QCOMPARE(view.indexOfTopLevelItem(view.selectedItems().front()), 1);
     }
 
     void browseRunsTheMainWindowsCommandAndShowsTheFolder() {

@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "PspDrives.h"
 #include "ShellTransfer.h"
+#include "StaleTemporaries.h"
 #include "VideoListing.h"
 
 #include <QComboBox>
@@ -151,6 +152,10 @@ bool PspWindow::showPspFolders(const QStringList& folders) {
 }
 
 bool PspWindow::listVideos(const std::string& folder, WatchedFolder& videos, QTreeWidget& view) {
+    // A transfer cut short (a pulled cable, a killed program) leaves its temporary file
+    // behind, as big as the video, and nothing else would ever remove it.
+    if (m_cleanedFolders.insert(folder).second)
+        RemoveStaleTemporaries(folder);
     if (!videos.Update(folder))
         return false;
     FillVideoListView(view, ListedVideos(videos.Entries()));
@@ -160,6 +165,7 @@ bool PspWindow::listVideos(const std::string& folder, WatchedFolder& videos, QTr
 void PspWindow::forgetListedFolders() {
     m_outputVideos.Forget();
     m_pspVideos.Forget();
+    m_cleanedFolders.clear();
 }
 
 bool PspWindow::transferFiles(const std::vector<std::string>& sources,

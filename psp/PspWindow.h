@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ private:
     // Lists a folder's videos when it may have changed; true when it was looked at again.
     bool listVideos(const std::string& folder, pocketreel::WatchedFolder& videos,
                     QTreeWidget& view);
-    // The next refresh reads both folders in full.
+    // The next refresh reads both folders in full and cleans them again.
     void forgetListedFolders();
     void transferCheckedRows(const QTreeWidget& rows, bool toPsp, pocketreel::TransferKind kind);
     std::string selectedPspFolder() const;
@@ -72,6 +73,7 @@ private:
     std::optional<pocketreel::MountTableWatch> m_mountTable;
     pocketreel::WatchedFolder m_outputVideos;
     pocketreel::WatchedFolder m_pspVideos;
+    std::set<std::string> m_cleanedFolders;
 
     QLineEdit* m_outputFolderEdit = nullptr;
     QComboBox* m_pspFolderBox = nullptr;

@@ -6,6 +6,7 @@
 #include "FolderChangeWatch.h"
 #include "ShellTransfer.h"
 #include "TestSupport.h"
+#include "TransferTemporaryName.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pocketreel;
 namespace fs = std::filesystem;
@@ -508,6 +510,27 @@ private slots:
         QCOMPARE(Ticked(view), QStringList{QStringLiteral("M4V1.MP4")});
         QCOMPARE(view.selectedItems().size(), 1);
         QCOMPARE(view.indexOfTopLevelItem(view.selectedItems().front()), 1);
+    }
+
+    void staleTransferTemporariesGoWhenAFolderIsFirstListed() {
+        Scene scene;
+        scene.drives.Unmount(scene.psp);
+        scene.drives.Unmount(scene.stick);
+        const std::string stale = TransferTemporaryName(test::EndedProcessId(), 1);
+        const std::string ours = TransferTemporaryName(::getpid(), 2); // a transfer running
+        for (const std::string& name : {stale, ours, std::string("M4V1.MP4")}) {
+            scene.Local(name);
+            scene.OnPsp(name);
+        }
+        QVERIFY(!scene.window.detectPsp());
+        QCOMPARE(NamesIn(scene.pspVideos).size(), std::size_t(3));
+        // The PSP is plugged in while the window shows.
+        scene.drives.Mount(scene.psp, true);
+        scene.Refresh();
+        QCOMPARE(scene.PspFolderBox().itemText(0), QString::fromStdString(scene.pspVideos));
+        QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V1.MP4")});
+        for (const std::string& folder : {scene.local, scene.pspVideos})
+            QCOMPARE(NamesIn(folder), (std::set<std::string>{ours, "M4V1.MP4"}));
     }
 
     void browseRunsTheMainWindowsCommandAndShowsTheFolder() {

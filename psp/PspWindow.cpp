@@ -1,10 +1,12 @@
 #include "psp/PspWindow.h"
 
 #include "psp/ConnectPsp.h"
+#include "psp/ListingText.h"
 #include "psp/VideoListView.h"
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 
+#include "FolderSpace.h"
 #include "Folders.h"
 #include "Paths.h"
 #include "PspDrives.h"
@@ -106,6 +108,7 @@ void PspWindow::createControls() {
     connect(browse, &QPushButton::clicked, this, ShowingErrors(this, &PspWindow::onBrowseClicked));
     connect(detect, &QPushButton::clicked, this, ShowingErrors(this, &PspWindow::onDetectClicked));
     connect(m_refreshTimer, &QTimer::timeout, this, ShowingErrors(this, &PspWindow::onRefreshTick));
+    connect(m_pspFolderBox, &QComboBox::currentIndexChanged, this, &PspWindow::showPspSpace);
 }
 
 void PspWindow::setDriveSource(const DriveSource& source) {
@@ -135,7 +138,8 @@ bool PspWindow::refresh() {
     if (m_outputFolderEdit->text() != outputFolder)
         m_outputFolderEdit->setText(outputFolder);
     listVideos(m_settings.OutputFolder, m_outputVideos, *m_outputList);
-    listVideos(selectedPspFolder() + kPathSeparator, m_pspVideos, *m_pspList);
+    if (listVideos(selectedPspFolder() + kPathSeparator, m_pspVideos, *m_pspList))
+        showPspSpace();
     return true;
 }
 
@@ -168,6 +172,14 @@ void PspWindow::forgetListedFolders() {
     m_cleanedFolders.clear();
 }
 
+void PspWindow::showPspSpace() {
+    QString text;
+    if (m_pspFolderBox->currentIndex() != -1)
+        if (const std::optional<FolderSpace> space = FolderSpaceOf(selectedPspFolder()))
+            text = SpaceText(space->Free, space->Total);
+    m_pspFolderBox->setToolTip(text);
+}
+
 bool PspWindow::transferFiles(const std::vector<std::string>& sources,
                               const std::string& destination, TransferKind kind) {
     return pocketreel::ShellTransfer(sources, destination, kind);
@@ -186,6 +198,7 @@ void PspWindow::transferCheckedRows(const QTreeWidget& rows, bool toPsp, Transfe
         toPsp ? pspFolder : FolderPart(m_outputFolderEdit->text().toStdString());
     transferFiles(TransferSourceList(sourceFolder, CheckedFileNames(rows), RegularFileExists),
                   destination, kind);
+    showPspSpace();
 }
 
 void PspWindow::onBrowseClicked() {

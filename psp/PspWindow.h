@@ -60,6 +60,8 @@ private:
                     QTreeWidget& view);
     // The next refresh reads both folders in full and cleans them again.
     void forgetListedFolders();
+    // The PSP folder box's tip: the room left on the PSP and its size.
+    void showPspSpace();
     void transferCheckedRows(const QTreeWidget& rows, bool toPsp, pocketreel::TransferKind kind);
     std::string selectedPspFolder() const;
 

@@ -3,7 +3,9 @@
 #include "support/UiTestSupport.h"
 
 #include "FakeDrives.h"
+#include "FileSizeText.h"
 #include "FolderChangeWatch.h"
+#include "FolderSpace.h"
 #include "ShellTransfer.h"
 #include "TestSupport.h"
 #include "TransferTemporaryName.h"
@@ -14,11 +16,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +85,16 @@ void Tick(const QTreeWidget& view, const QString& name) {
     QTreeWidgetItem* row = Row(view, name);
     QVERIFY(row);
     row->setCheckState(0, Qt::Checked);
+}
+
+// The bytes a size text such as "1.50 KB" stands for, to two decimals of its unit.
+double BytesOf(const QString& sizeText) {
+    const QStringList parts = sizeText.split(QLatin1Char(' '));
+    const int power = QStringLiteral("KMG").indexOf(parts.value(1).left(1)) + 1;
+    const double value = QString(parts.value(0))
+                             .replace(QLocale::system().decimalPoint(), QStringLiteral("."))
+                             .toDouble();
+    return value * std::pow(1024.0, power);
 }
 
 QStringList Ticked(const QTreeWidget& view) {
@@ -531,6 +545,41 @@ private slots:
         QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V1.MP4")});
         for (const std::string& folder : {scene.local, scene.pspVideos})
             QCOMPARE(NamesIn(folder), (std::set<std::string>{ours, "M4V1.MP4"}));
+    }
+
+    void thePspFolderBoxTipTellsTheRoomLeftOnThePsp() {
+        Scene scene;
+        scene.Local("M4V1.MP4");
+        QVERIFY(scene.window.detectPsp());
+        QComboBox& box = scene.PspFolderBox();
+        const std::optional<FolderSpace> space = FolderSpaceOf(scene.pspVideos);
+        QVERIFY(space);
+        const QString separator = QLocale::system().decimalPoint();
+        const QString total = QString::fromStdString(
+            FormatFileSize(SizeForText(space->Total), separator.toStdString()));
+        const QRegularExpression shape(QStringLiteral("^(\\d+%1\\d\\d [KMG]B) free of (.+)$")
+                                           .arg(QRegularExpression::escape(separator)));
+        const QRegularExpressionMatch tip = shape.match(box.toolTip());
+        QVERIFY2(tip.hasMatch(), qPrintable(box.toolTip()));
+        QCOMPARE(tip.captured(2), total);
+        // Other programs write to the same file system meanwhile.
+        QVERIFY(std::abs(BytesOf(tip.captured(1)) - static_cast<double>(space->Free)) < 1 << 30);
+
+        box.setToolTip(QStringLiteral("before the transfer"));
+        Tick(scene.OutputList(), QStringLiteral("M4V1.MP4"));
+        scene.Press("copyToPspButton");
+        QVERIFY2(shape.match(box.toolTip()).hasMatch(), qPrintable(box.toolTip()));
+
+        fs::remove_all(scene.pspVideos);
+        scene.Refresh();
+        QCOMPARE(box.toolTip(), QString());
+        fs::create_directories(scene.pspVideos);
+        scene.Refresh();
+        QVERIFY2(shape.match(box.toolTip()).hasMatch(), qPrintable(box.toolTip()));
+        scene.drives.Unmount(scene.psp);
+        scene.drives.Unmount(scene.stick);
+        scene.Refresh();
+        QCOMPARE(box.toolTip(), QString());
     }
 
     void browseRunsTheMainWindowsCommandAndShowsTheFolder() {

@@ -87,6 +87,11 @@ void Tick(const QTreeWidget& view, const QString& name) {
     row->setCheckState(0, Qt::Checked);
 }
 
+// A size text as the user's locale writes it.
+QString WithDecimalPoint(const char* text) {
+    return QString::fromLatin1(text).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
 // The bytes a size text such as "1.50 KB" stands for, to two decimals of its unit.
 double BytesOf(const QString& sizeText) {
     const QStringList parts = sizeText.split(QLatin1Char(' '));
@@ -254,7 +259,7 @@ private slots:
                  QString::fromStdString(scene.local));
         QCOMPARE(Names(scene.OutputList()), QStringList{QStringLiteral("M4V1.MP4")});
         QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V7.MP4")});
-        QCOMPARE(Column(scene.PspList(), 1), QStringList{QStringLiteral("1.50 KB")});
+        QCOMPARE(Column(scene.PspList(), 1), QStringList{WithDecimalPoint("1.50 KB")});
 
         // Choosing the stick is undone by the next refresh.
         scene.PspFolderBox().setCurrentIndex(1);
@@ -520,7 +525,7 @@ private slots:
             QCOMPARE(Column(view, 1), before);
         }
         scene.Refresh();
-        QCOMPARE(Column(view, 1), (QStringList{before[0], QStringLiteral("1.50 KB")}));
+        QCOMPARE(Column(view, 1), (QStringList{before[0], WithDecimalPoint("1.50 KB")}));
         QCOMPARE(Ticked(view), QStringList{QStringLiteral("M4V1.MP4")});
         QCOMPARE(view.selectedItems().size(), 1);
         QCOMPARE(view.indexOfTopLevelItem(view.selectedItems().front()), 1);

@@ -1,6 +1,7 @@
 #include "FolderChangeWatch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/inotify.h>
 
@@ -30,14 +31,17 @@ FolderChangeWatch::~FolderChangeWatch() = default;
 FolderChanges FolderChangeWatch::Look(const std::string& folder) {
     FolderChanges changes;
     if (folder != m_folder) {
-        Unwatch();
+        Forget();
         m_folder = folder;
     }
     if (!TakeReports(changes))
         Unwatch();
     if (m_watch < 0) {
+        // A folder still missing has nothing new to read.
+        const bool wasMissing = m_missing;
         Rewatch();
-        changes.Everything = true;
+        if (!wasMissing || !m_missing)
+            changes.Everything = true;
     } else if (++m_looksSinceReadAll >= m_readAllEvery) {
         // Also points the watch at the folder now under that path, should it have been
         // replaced unseen (a parent folder renamed).
@@ -54,6 +58,7 @@ FolderChanges FolderChangeWatch::Look(const std::string& folder) {
 
 void FolderChangeWatch::Forget() {
     Unwatch();
+    m_missing = false;
 }
 
 // Empties the queue of reports; false when the watch was lost.
@@ -96,6 +101,9 @@ void FolderChangeWatch::Rewatch() {
     const int watch = m_reports.Valid() && !m_folder.empty()
                           ? ::inotify_add_watch(m_reports.Get(), m_folder.c_str(), kWatchedEvents)
                           : -1;
+    // Any other failure (the kernel's watches used up, say) leaves the folder unwatched
+    // but there, to be read at every look.
+    m_missing = watch < 0 && m_reports.Valid() && (errno == ENOENT || errno == ENOTDIR);
     if (watch != m_watch)
         Unwatch();
     m_watch = watch;

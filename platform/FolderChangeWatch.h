@@ -30,9 +30,10 @@ public:
 
     // The changes since the previous look at the same folder. The first look at a folder
     // says Everything and starts watching before the caller reads it, so nothing done
-    // during that read is missed. Everything too while the folder cannot be watched
-    // (missing, or the kernel's watches are used up), after the kernel dropped reports,
-    // and after the folder itself was removed, renamed, changed or unmounted.
+    // during that read is missed. Everything too after the kernel dropped reports, after
+    // the folder itself was removed, renamed, changed or unmounted, and at every look while
+    // it cannot be watched (the kernel's watches used up). A missing folder is looked for
+    // at each look and says Everything once when it goes and once when it comes.
     FolderChanges Look(const std::string& folder);
 
     // The next look says Everything and watches the folder afresh.
@@ -48,6 +49,7 @@ private:
     std::string m_folder;
     int m_readAllEvery;
     int m_looksSinceReadAll = 0;
+    bool m_missing = false; // at the last attempt to watch it
 };
 
 } // namespace pocketreel

@@ -118,15 +118,17 @@ TEST(WatchedFolder, AFolderThatGoesAndComesBackIsFollowed) {
     WatchedFolder videos(IsListedVideoName);
     EXPECT_TRUE(videos.Update(missing));
     EXPECT_TRUE(videos.Entries().empty());
+    EXPECT_FALSE(videos.Update(missing)); // still missing: nothing to read
     fs::create_directory(missing);
     test::WriteFile(missing + "/M4V1.MP4", "one");
-    videos.Update(missing);
+    EXPECT_TRUE(videos.Update(missing));
     EXPECT_EQ(videos.Entries(), ReadNow(missing));
     EXPECT_FALSE(videos.Update(missing));
 
     fs::remove_all(missing);
     EXPECT_TRUE(videos.Update(missing));
     EXPECT_TRUE(videos.Entries().empty());
+    EXPECT_FALSE(videos.Update(missing));
     fs::create_directory(missing);
     test::WriteFile(missing + "/M4V7.MP4", "seven");
     videos.Update(missing);

@@ -56,7 +56,7 @@ std::string FolderPart(const std::string& path) {
 PspWindow::PspWindow(EncodingSettings& settings, std::function<void()> browseOutputFolder,
                      QWidget* parent)
     : QDialog(parent), m_settings(settings), m_browseOutputFolder(std::move(browseOutputFolder)),
-      m_mountTable(std::in_place, m_drives.MountTable), m_outputVideos(IsListedVideoName),
+      m_mountTable(m_drives.MountTable), m_outputVideos(IsListedVideoName),
       m_pspVideos(IsListedVideoName) {
     setObjectName(QStringLiteral("pspWindow"));
     setWindowTitle(QStringLiteral("UsbForm"));
@@ -113,17 +113,17 @@ void PspWindow::createControls() {
 
 void PspWindow::setDriveSource(const DriveSource& source) {
     m_drives = source;
-    m_mountTable.emplace(m_drives.MountTable);
+    m_mountTable = MountTableWatch(m_drives.MountTable);
 }
 
 bool PspWindow::detectPsp() {
-    m_mountTable->Forget();
+    m_mountTable.Forget();
     forgetListedFolders();
     return refresh();
 }
 
 bool PspWindow::refresh() {
-    if (m_mountTable->Changed()) {
+    if (m_mountTable.Changed()) {
         QStringList folders;
         for (const std::string& folder : PspVideoFolders(RemovableDriveRoots(m_drives)))
             folders.push_back(QString::fromStdString(folder));

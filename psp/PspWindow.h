@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,7 +71,7 @@ private:
     pocketreel::EncodingSettings& m_settings;
     std::function<void()> m_browseOutputFolder;
     pocketreel::DriveSource m_drives;
-    std::optional<pocketreel::MountTableWatch> m_mountTable;
+    pocketreel::MountTableWatch m_mountTable;
     pocketreel::WatchedFolder m_outputVideos;
     pocketreel::WatchedFolder m_pspVideos;
     std::set<std::string> m_cleanedFolders;

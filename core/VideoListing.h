@@ -13,6 +13,8 @@ struct FolderEntry {
     bool IsRegularFile = false;
     std::int64_t Size = 0;
     std::int64_t ModifiedSeconds = 0; // since the Unix epoch
+
+    bool operator==(const FolderEntry&) const = default;
 };
 
 // A name the transfer lists show: visible (no leading ".") and ending with ".MP4" in any case.

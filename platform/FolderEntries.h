@@ -3,6 +3,7 @@
 #include "VideoListing.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,5 +16,9 @@ using NameFilter = std::function<bool(std::string_view name)>;
 // last-write time (links are followed). A folder that is missing or cannot be read has no
 // entries. Only the entries that pass are looked up, which keeps big folders cheap.
 std::vector<FolderEntry> ReadFolderEntries(const std::string& folder, const NameFilter& wanted);
+
+// The one entry of that name in a folder, as ReadFolderEntries would report it; nullopt when
+// the folder holds no entry of that name.
+std::optional<FolderEntry> ReadFolderEntry(const std::string& folder, const std::string& name);
 
 } // namespace pocketreel

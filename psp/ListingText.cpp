@@ -17,11 +17,18 @@ QString LongTimeFormatWithoutZone(const QLocale& locale) {
     return locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
 }
 
+std::string DecimalSeparator() {
+    return QLocale::system().decimalPoint().toStdString();
+}
+
 } // namespace
 
 QString SizeText(std::int64_t bytes) {
-    return QString::fromStdString(
-        FormatFileSize(bytes, QLocale::system().decimalPoint().toStdString()));
+    return QString::fromStdString(FormatFileSize(bytes, DecimalSeparator()));
+}
+
+QString SpaceText(std::uint64_t freeBytes, std::uint64_t totalBytes) {
+    return QString::fromStdString(FreeSpaceText(freeBytes, totalBytes, DecimalSeparator()));
 }
 
 QString ModifiedText(std::int64_t secondsSinceEpoch) {

@@ -1,15 +1,17 @@
 #include "psp/PspWindow.h"
 
 #include "psp/ConnectPsp.h"
+#include "psp/ListingText.h"
 #include "psp/VideoListView.h"
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 
-#include "FolderEntries.h"
+#include "FolderSpace.h"
 #include "Folders.h"
 #include "Paths.h"
 #include "PspDrives.h"
 #include "ShellTransfer.h"
+#include "StaleTemporaries.h"
 #include "VideoListing.h"
 
 #include <QComboBox>
@@ -53,7 +55,9 @@ std::string FolderPart(const std::string& path) {
 
 PspWindow::PspWindow(EncodingSettings& settings, std::function<void()> browseOutputFolder,
                      QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_browseOutputFolder(std::move(browseOutputFolder)) {
+    : QDialog(parent), m_settings(settings), m_browseOutputFolder(std::move(browseOutputFolder)),
+      m_mountTable(m_drives.MountTable), m_outputVideos(IsListedVideoName),
+      m_pspVideos(IsListedVideoName) {
     setObjectName(QStringLiteral("pspWindow"));
     setWindowTitle(QStringLiteral("UsbForm"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -104,35 +108,76 @@ void PspWindow::createControls() {
     connect(browse, &QPushButton::clicked, this, ShowingErrors(this, &PspWindow::onBrowseClicked));
     connect(detect, &QPushButton::clicked, this, ShowingErrors(this, &PspWindow::onDetectClicked));
     connect(m_refreshTimer, &QTimer::timeout, this, ShowingErrors(this, &PspWindow::onRefreshTick));
+    connect(m_pspFolderBox, &QComboBox::currentIndexChanged, this, &PspWindow::showPspSpace);
 }
 
 void PspWindow::setDriveSource(const DriveSource& source) {
     m_drives = source;
+    m_mountTable = MountTableWatch(m_drives.MountTable);
 }
 
 bool PspWindow::detectPsp() {
-    QStringList folders;
-    for (const std::string& folder : PspVideoFolders(RemovableDriveRoots(m_drives)))
-        folders.push_back(QString::fromStdString(folder));
-    // Rebuilding an unchanged box every second would only make it flicker.
-    QStringList shown;
-    for (int index = 0; index < m_pspFolderBox->count(); ++index)
-        shown.push_back(m_pspFolderBox->itemText(index));
-    if (shown != folders) {
-        m_pspFolderBox->clear();
-        m_pspFolderBox->addItems(folders);
+    m_mountTable.Forget();
+    forgetListedFolders();
+    return refresh();
+}
+
+bool PspWindow::refresh() {
+    if (m_mountTable.Changed()) {
+        QStringList folders;
+        for (const std::string& folder : PspVideoFolders(RemovableDriveRoots(m_drives)))
+            folders.push_back(QString::fromStdString(folder));
+        // Another drive may stand where a folder was: its folders are seen afresh.
+        if (showPspFolders(folders))
+            forgetListedFolders();
     }
-    if (folders.isEmpty())
+    if (m_pspFolderBox->count() == 0)
         return false;
     m_pspFolderBox->setCurrentIndex(0);
-    m_outputFolderEdit->setText(QString::fromStdString(m_settings.OutputFolder));
-    listVideos(m_settings.OutputFolder, *m_outputList);
-    listVideos(selectedPspFolder() + kPathSeparator, *m_pspList);
+    const QString outputFolder = QString::fromStdString(m_settings.OutputFolder);
+    if (m_outputFolderEdit->text() != outputFolder)
+        m_outputFolderEdit->setText(outputFolder);
+    listVideos(m_settings.OutputFolder, m_outputVideos, *m_outputList);
+    if (listVideos(selectedPspFolder() + kPathSeparator, m_pspVideos, *m_pspList))
+        showPspSpace();
     return true;
 }
 
-void PspWindow::listVideos(const std::string& folder, QTreeWidget& view) {
-    FillVideoListView(view, ListedVideos(ReadFolderEntries(folder, IsListedVideoName)));
+bool PspWindow::showPspFolders(const QStringList& folders) {
+    // Rebuilding an unchanged box would only make it flicker.
+    QStringList shown;
+    for (int index = 0; index < m_pspFolderBox->count(); ++index)
+        shown.push_back(m_pspFolderBox->itemText(index));
+    if (shown == folders)
+        return false;
+    m_pspFolderBox->clear();
+    m_pspFolderBox->addItems(folders);
+    return true;
+}
+
+bool PspWindow::listVideos(const std::string& folder, WatchedFolder& videos, QTreeWidget& view) {
+    // A transfer cut short (a pulled cable, a killed program) leaves its temporary file
+    // behind, as big as the video, and nothing else would ever remove it.
+    if (m_cleanedFolders.insert(folder).second)
+        RemoveStaleTemporaries(folder);
+    if (!videos.Update(folder))
+        return false;
+    FillVideoListView(view, ListedVideos(videos.Entries()));
+    return true;
+}
+
+void PspWindow::forgetListedFolders() {
+    m_outputVideos.Forget();
+    m_pspVideos.Forget();
+    m_cleanedFolders.clear();
+}
+
+void PspWindow::showPspSpace() {
+    QString text;
+    if (m_pspFolderBox->currentIndex() != -1)
+        if (const std::optional<FolderSpace> space = FolderSpaceOf(selectedPspFolder()))
+            text = SpaceText(space->Free, space->Total);
+    m_pspFolderBox->setToolTip(text);
 }
 
 bool PspWindow::transferFiles(const std::vector<std::string>& sources,
@@ -153,6 +198,7 @@ void PspWindow::transferCheckedRows(const QTreeWidget& rows, bool toPsp, Transfe
         toPsp ? pspFolder : FolderPart(m_outputFolderEdit->text().toStdString());
     transferFiles(TransferSourceList(sourceFolder, CheckedFileNames(rows), RegularFileExists),
                   destination, kind);
+    showPspSpace();
 }
 
 void PspWindow::onBrowseClicked() {
@@ -168,7 +214,7 @@ void PspWindow::onDetectClicked() {
 }
 
 void PspWindow::onRefreshTick() {
-    detectPsp();
+    refresh();
 }
 
 void PspWindow::showEvent(QShowEvent* event) {

@@ -2,11 +2,15 @@
 
 #include "Drives.h"
 #include "EncodingSettings.h"
+#include "MountTableWatch.h"
 #include "TransferSources.h"
+#include "WatchedFolder.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,8 @@ public:
     // Where drives are looked for; the machine's own mount table and sysfs by default.
     void setDriveSource(const pocketreel::DriveSource& source);
 
-    // Looks for the PSP's video folders and, when there is one, shows both sides' videos.
+    // Looks for the PSP's video folders afresh and, when there is one, shows both sides'
+    // videos as they are now.
     bool detectPsp();
 
     void done(int result) override;
@@ -44,7 +49,18 @@ protected:
 
 private:
     void createControls();
-    void listVideos(const std::string& folder, QTreeWidget& view);
+    // The refresh: the drives are scanned again only when the mount table changed, and a
+    // folder is read again only where a change was reported in it.
+    bool refresh();
+    // Shows the folders in the box; true when they differ from what it showed.
+    bool showPspFolders(const QStringList& folders);
+    // Lists a folder's videos when it may have changed; true when it was looked at again.
+    bool listVideos(const std::string& folder, pocketreel::WatchedFolder& videos,
+                    QTreeWidget& view);
+    // The next refresh reads both folders in full and cleans them again.
+    void forgetListedFolders();
+    // The PSP folder box's tip: the room left on the PSP and its size.
+    void showPspSpace();
     void transferCheckedRows(const QTreeWidget& rows, bool toPsp, pocketreel::TransferKind kind);
     std::string selectedPspFolder() const;
 
@@ -55,6 +71,10 @@ private:
     pocketreel::EncodingSettings& m_settings;
     std::function<void()> m_browseOutputFolder;
     pocketreel::DriveSource m_drives;
+    pocketreel::MountTableWatch m_mountTable;
+    pocketreel::WatchedFolder m_outputVideos;
+    pocketreel::WatchedFolder m_pspVideos;
+    std::set<std::string> m_cleanedFolders;
 
     QLineEdit* m_outputFolderEdit = nullptr;
     QComboBox* m_pspFolderBox = nullptr;

@@ -47,21 +47,12 @@ private:
     pid_t m_pid = -1;
 };
 
-// The id of a process that has ended and been reaped: nothing runs under it now.
-pid_t EndedProcessId() {
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
-}
-
 TEST(StaleTemporaries, OnlyTheFilesOfEndedWritersGo) {
     const LiveChild ourCopy;
     const LiveChild otherProgram("sleep"); // a process id reused by another program
     ASSERT_GT(ourCopy.Pid(), 0);
     ASSERT_GT(otherProgram.Pid(), 0);
-    const pid_t ended = EndedProcessId();
+    const pid_t ended = test::EndedProcessId();
     const auto ours = [](pid_t pid) { return TransferTemporaryName(pid, 0); };
     const auto earlier = [](pid_t pid) { return ".M4V1.MP4." + std::to_string(pid) + "-0.part"; };
 

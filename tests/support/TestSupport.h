@@ -67,6 +67,9 @@ std::string ReadAll(const std::string& path);
 // The names of the entries of a folder (hidden ones included), sorted.
 std::set<std::string> NamesIn(const std::string& folder);
 
+// The id of a process that has ended and been reaped: nothing runs under it now.
+int EndedProcessId();
+
 // Looks at condition every few milliseconds until it holds (true) or 20 s have passed
 // (false): for what another process does in its own time, never as a measure of speed.
 bool WaitUntil(const std::function<bool()>& condition);

@@ -3,8 +3,12 @@
 #include "support/UiTestSupport.h"
 
 #include "FakeDrives.h"
+#include "FileSizeText.h"
+#include "FolderChangeWatch.h"
+#include "FolderSpace.h"
 #include "ShellTransfer.h"
 #include "TestSupport.h"
+#include "TransferTemporaryName.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,16 +16,19 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pocketreel;
 namespace fs = std::filesystem;
@@ -29,6 +36,7 @@ namespace fs = std::filesystem;
 using pocketreel::test::Child;
 using pocketreel::test::NamesIn;
 using pocketreel::test::ReadAll;
+using pocketreel::test::RunProgram;
 
 namespace {
 
@@ -77,6 +85,21 @@ void Tick(const QTreeWidget& view, const QString& name) {
     QTreeWidgetItem* row = Row(view, name);
     QVERIFY(row);
     row->setCheckState(0, Qt::Checked);
+}
+
+// A size text as the user's locale writes it.
+QString WithDecimalPoint(const char* text) {
+    return QString::fromLatin1(text).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
+// The bytes a size text such as "1.50 KB" stands for, to two decimals of its unit.
+double BytesOf(const QString& sizeText) {
+    const QStringList parts = sizeText.split(QLatin1Char(' '));
+    const int power = QStringLiteral("KMG").indexOf(parts.value(1).left(1)) + 1;
+    const double value = QString(parts.value(0))
+                             .replace(QLocale::system().decimalPoint(), QStringLiteral("."))
+                             .toDouble();
+    return value * std::pow(1024.0, power);
 }
 
 QStringList Ticked(const QTreeWidget& view) {
@@ -153,6 +176,12 @@ struct Scene {
     void Press(const char* button) const { Child<QPushButton>(window, button)->click(); }
     // The window's timer ticks once.
     void Refresh() const { test::FireTimer(RefreshTimer()); }
+    // Two ticks, with the event loop turning between them as it does while the window shows.
+    void RefreshTwice() const {
+        Refresh();
+        QCoreApplication::processEvents();
+        Refresh();
+    }
 };
 
 } // namespace
@@ -230,7 +259,7 @@ private slots:
                  QString::fromStdString(scene.local));
         QCOMPARE(Names(scene.OutputList()), QStringList{QStringLiteral("M4V1.MP4")});
         QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V7.MP4")});
-        QCOMPARE(Column(scene.PspList(), 1), QStringList{QStringLiteral("1.50 KB")});
+        QCOMPARE(Column(scene.PspList(), 1), QStringList{WithDecimalPoint("1.50 KB")});
 
         // Choosing the stick is undone by the next refresh.
         scene.PspFolderBox().setCurrentIndex(1);
@@ -457,6 +486,105 @@ private slots:
             scene.Press(button);
         QVERIFY(scene.window.transfers.empty());
         QCOMPARE(NamesIn(scene.local), std::set<std::string>{"M4V1.MP4"});
+    }
+
+    void filesAnotherProgramAddsMovesOrRemovesShowWithinTwoRefreshes() {
+        Scene scene;
+        scene.OnPsp("M4V1.MP4");
+        scene.Local("M4V5.MP4");
+        QVERIFY(scene.window.detectPsp());
+        const std::string onPsp = scene.pspVideos + "/";
+        QCOMPARE(RunProgram({"cp", onPsp + "M4V1.MP4", onPsp + "M4V2.MP4"}).exitCode, 0);
+        scene.RefreshTwice();
+        QCOMPARE(Names(scene.PspList()),
+                 (QStringList{QStringLiteral("M4V1.MP4"), QStringLiteral("M4V2.MP4")}));
+        QCOMPARE(RunProgram({"mv", onPsp + "M4V1.MP4", scene.local}).exitCode, 0);
+        QCOMPARE(RunProgram({"rm", scene.local + "M4V5.MP4"}).exitCode, 0);
+        scene.RefreshTwice();
+        QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V2.MP4")});
+        QCOMPARE(Names(scene.OutputList()), QStringList{QStringLiteral("M4V1.MP4")});
+    }
+
+    // A file written through a hard link in another folder changes without a report, the
+    // way a folder changes that the kernel cannot follow: the refreshes in between leave the
+    // lists alone, and the read in full that comes every so often shows the change.
+    void idleRefreshesLeaveTheRowsAloneUntilTheReadInFull() {
+        Scene scene;
+        scene.Local("M4V1.MP4");
+        scene.Local("M4V2.MP4");
+        const std::string otherName = scene.places.File("other name");
+        fs::create_hard_link(scene.local + "M4V2.MP4", otherName);
+        QVERIFY(scene.window.detectPsp());
+        QTreeWidget& view = scene.OutputList();
+        Tick(view, QStringLiteral("M4V1.MP4"));
+        view.topLevelItem(1)->setSelected(true);
+        test::WriteFile(otherName, std::string(1536, 'x'));
+        const QStringList before = Column(view, 1);
+        for (int tick = 1; tick < FolderChangeWatch::kReadAllEvery; ++tick) {
+            scene.Refresh();
+            QCOMPARE(Column(view, 1), before);
+        }
+        scene.Refresh();
+        QCOMPARE(Column(view, 1), (QStringList{before[0], WithDecimalPoint("1.50 KB")}));
+        QCOMPARE(Ticked(view), QStringList{QStringLiteral("M4V1.MP4")});
+        QCOMPARE(view.selectedItems().size(), 1);
+        QCOMPARE(view.indexOfTopLevelItem(view.selectedItems().front()), 1);
+    }
+
+    void staleTransferTemporariesGoWhenAFolderIsFirstListed() {
+        Scene scene;
+        scene.drives.Unmount(scene.psp);
+        scene.drives.Unmount(scene.stick);
+        const std::string stale = TransferTemporaryName(test::EndedProcessId(), 1);
+        const std::string ours = TransferTemporaryName(::getpid(), 2); // a transfer running
+        for (const std::string& name : {stale, ours, std::string("M4V1.MP4")}) {
+            scene.Local(name);
+            scene.OnPsp(name);
+        }
+        QVERIFY(!scene.window.detectPsp());
+        QCOMPARE(NamesIn(scene.pspVideos).size(), std::size_t(3));
+        // The PSP is plugged in while the window shows.
+        scene.drives.Mount(scene.psp, true);
+        scene.Refresh();
+        QCOMPARE(scene.PspFolderBox().itemText(0), QString::fromStdString(scene.pspVideos));
+        QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V1.MP4")});
+        for (const std::string& folder : {scene.local, scene.pspVideos})
+            QCOMPARE(NamesIn(folder), (std::set<std::string>{ours, "M4V1.MP4"}));
+    }
+
+    void thePspFolderBoxTipTellsTheRoomLeftOnThePsp() {
+        Scene scene;
+        scene.Local("M4V1.MP4");
+        QVERIFY(scene.window.detectPsp());
+        QComboBox& box = scene.PspFolderBox();
+        const std::optional<FolderSpace> space = FolderSpaceOf(scene.pspVideos);
+        QVERIFY(space);
+        const QString separator = QLocale::system().decimalPoint();
+        const QString total = QString::fromStdString(
+            FormatFileSize(SizeForText(space->Total), separator.toStdString()));
+        const QRegularExpression shape(QStringLiteral("^(\\d+%1\\d\\d [KMG]B) free of (.+)$")
+                                           .arg(QRegularExpression::escape(separator)));
+        const QRegularExpressionMatch tip = shape.match(box.toolTip());
+        QVERIFY2(tip.hasMatch(), qPrintable(box.toolTip()));
+        QCOMPARE(tip.captured(2), total);
+        // Other programs write to the same file system meanwhile.
+        QVERIFY(std::abs(BytesOf(tip.captured(1)) - static_cast<double>(space->Free)) < 1 << 30);
+
+        box.setToolTip(QStringLiteral("before the transfer"));
+        Tick(scene.OutputList(), QStringLiteral("M4V1.MP4"));
+        scene.Press("copyToPspButton");
+        QVERIFY2(shape.match(box.toolTip()).hasMatch(), qPrintable(box.toolTip()));
+
+        fs::remove_all(scene.pspVideos);
+        scene.Refresh();
+        QCOMPARE(box.toolTip(), QString());
+        fs::create_directories(scene.pspVideos);
+        scene.Refresh();
+        QVERIFY2(shape.match(box.toolTip()).hasMatch(), qPrintable(box.toolTip()));
+        scene.drives.Unmount(scene.psp);
+        scene.drives.Unmount(scene.stick);
+        scene.Refresh();
+        QCOMPARE(box.toolTip(), QString());
     }
 
     void browseRunsTheMainWindowsCommandAndShowsTheFolder() {

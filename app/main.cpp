@@ -1,4 +1,5 @@
 #include "app/AppWindows.h"
+#include "app/FontConfigPreload.h"
 #include "app/MainWindow.h"
 #include "app/PocketReelApplication.h"
 #include "widgets/ErrorDisplay.h"
@@ -6,7 +7,9 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+    FontConfigPreload fonts;
     PocketReelApplication app(argc, argv);
+    fonts.wait();
     try {
         const AppWindows windows = StartAppWindows(AppPaths::ForThisProgram());
         windows.mainWindow->show();

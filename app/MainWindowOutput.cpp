@@ -5,6 +5,7 @@
 #include "app/ConversionListView.h"
 #include "app/NextWindowCentering.h"
 #include "settings/SettingsDialog.h"
+#include "widgets/DropDownBox.h"
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 
@@ -44,8 +45,9 @@ void MainWindow::createOutputControls() {
         PlaceButton(group, "browseButton", QStringLiteral("Browse..."), {278, 43, 73, 23});
 
     PlaceLabel(group, "profileLabel", QStringLiteral("Profiles:"), QPoint{8, 105});
-    m_profileBox = PlaceNew<QComboBox>(group, "profileBox", {56, 104, 209, 20});
-    m_profileBox->setEditable(false);
+    // The items are longer than the box: closed, it ends the text with "…"; open, the list
+    // is 300 wide or as wide as its longest item.
+    m_profileBox = PlaceNew<DropDownBox>(group, "profileBox", {56, 104, 209, 20});
     m_profileBox->setMaxVisibleItems(8);
     m_profileBox->view()->setMinimumWidth(300);
     for (const pocketreel::QualityPreset& preset : pocketreel::kQualityPresets)

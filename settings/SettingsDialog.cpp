@@ -1,6 +1,7 @@
 #include "settings/SettingsDialog.h"
 
 #include "settings/IntegerEdit.h"
+#include "widgets/DropDownBox.h"
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 #include "widgets/WindowPlacement.h"
@@ -39,7 +40,7 @@ QStringList ProfileItems() {
 
 QComboBox* PlaceList(QWidget* parent, const char* name, const QStringList& items,
                      const QRect& geometry) {
-    auto* box = PlaceNew<QComboBox>(parent, name, geometry);
+    auto* box = PlaceNew<DropDownBox>(parent, name, geometry);
     box->addItems(items);
     // Nothing is shown until the dialog's first showing selects the stored value, so that
     // showing it counts as a change of the shown text.
@@ -96,8 +97,10 @@ void SettingsDialog::createControls() {
         PlaceNew<IntegerEdit>(this, "videoBitrateEdit", {kControlLeft, 144, 121, 20});
     m_audioBitrateEdit =
         PlaceNew<IntegerEdit>(this, "audioBitrateEdit", {kControlLeft, 184, 121, 20});
+    // Wider than the layout's first 120 pixels, into the free room at its right, so that
+    // "2 Channels, Stereo" is seen whole.
     m_channelsBox = PlaceList(this, "channelsBox", ItemTexts(pocketreel::kChannelsItems),
-                              {kControlLeft, 224, 120, 20});
+                              {kControlLeft, 224, 133, 20});
     m_volumeSlider =
         Place(new QSlider(Qt::Horizontal, this), "volumeSlider", {kControlLeft, 264, 121, 33});
     m_volumeSlider->setRange(0, 200);

@@ -220,6 +220,23 @@ private slots:
                  qPrintable(path));
     }
 
+    // The skin's rules for one window's named controls leave another window's controls of
+    // the same names alone.
+    void ARuleForOneWindowLeavesTheOtherWindowsAlone() {
+        auto* time = Child<QLabel>(*windows.mainWindow, "timeLabel");
+        auto* link = Child<QLabel>(*windows.codecHelpDialog, "linkLabel");
+        QCOMPARE(time->font().pixelSize(), 10);
+        QVERIFY(link->font().underline());
+        for (const char* name : {"timeLabel", "linkLabel"}) {
+            auto* namesake = new QLabel(QStringLiteral("00:00:01"), windows.progressDialog.get());
+            namesake->setObjectName(QLatin1String(name));
+            namesake->ensurePolished();
+            QCOMPARE(namesake->font().pixelSize(), 11);
+            QVERIFY(!namesake->font().underline());
+            QCOMPARE(namesake->font().family(), QApplication::font().family());
+        }
+    }
+
     // The item under the keyboard is drawn in the lists' selection colours, with its text.
     void TheOpenListShowsItsCurrentItemInTheSelectionColours() {
         const QColor selection(0x3d, 0x8e, 0xd8);

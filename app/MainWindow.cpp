@@ -37,6 +37,7 @@ MainWindow::MainWindow(const AppPaths& paths, QWidget* parent)
     connectListCommands();
     connectPreviewCommands();
     connectCommands();
+    createShortcuts();
     loadSettings();
 }
 

@@ -104,6 +104,9 @@ private:
     void onSettingsApplied();
     void onDefaultsRestored();
 
+    // MainWindowKeyboard.cpp: the keys, and the names and tooltips that tell of them
+    void createShortcuts();
+
     // MainWindowCommands.cpp: "Connect PSP", "Convert" and the conversion's progress
     void createCommandControls();
     void connectCommands();

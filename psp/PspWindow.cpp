@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -110,6 +111,10 @@ void PspWindow::createControls() {
     connect(browse, &QPushButton::clicked, this, ShowingErrors(this, &PspWindow::onBrowseClicked));
     connect(detect, &QPushButton::clicked, this, ShowingErrors(this, &PspWindow::onDetectClicked));
     connect(m_refreshTimer, &QTimer::timeout, this, ShowingErrors(this, &PspWindow::onRefreshTick));
+    // F5 looks for the PSP and lists both sides at once, as the refresh tick does.
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, this,
+            [this] { RunShowingErrors([this] { detectPsp(); }); });
 }
 
 void PspWindow::setDriveSource(const DriveSource& source) {

@@ -10,9 +10,11 @@
 #include "widgets/WindowPlacement.h"
 
 #include "EncoderTools.h"
+#include "Folders.h"
 #include "SettingsFile.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QShowEvent>
 
 namespace {
@@ -72,6 +74,10 @@ void MainWindow::loadSettings() {
     m_settings.OutputFolder =
         pocketreel::SettleOutputFolder(m_paths.ConfigIni, m_paths.DefaultOutputFolder);
     showOutputFolder();
+    m_dialogFolders = DialogFolders::Load(m_paths.ConfigIni);
+    if (!m_dialogFolders.LastAdd.isEmpty() &&
+        pocketreel::FolderExists(m_dialogFolders.LastAdd.toStdString()))
+        m_addDialog->setDirectory(m_dialogFolders.LastAdd);
     m_trimBar->reset();
 }
 
@@ -97,4 +103,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::saveSettings() {
     pocketreel::SaveSettings(m_settings, m_paths.ConfigIni);
     pocketreel::SaveOutputFolder(m_settings, m_paths.ConfigIni);
+    m_dialogFolders.Save(m_paths.ConfigIni);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppPaths.h"
+#include "app/DialogFolders.h"
 
 #include "ConversionJob.h"
 #include "EncodingSettings.h"
@@ -122,6 +123,7 @@ protected:
 private:
     AppPaths m_paths;
     pocketreel::EncodingSettings m_settings;
+    DialogFolders m_dialogFolders;
     bool m_shownBefore = false;
 
     SettingsDialog* m_settingsDialog = nullptr;

@@ -7,6 +7,7 @@
 #include "app/ConversionListView.h"
 #include "app/VideoFileTypes.h"
 #include "preview/TrimBar.h"
+#include "widgets/CompletionLists.h"
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -74,10 +76,10 @@ void MainWindow::createListControls() {
     m_addAction = m_listMenu->addAction(QStringLiteral("Add"));
     m_addAction->setObjectName(QStringLiteral("addAction"));
 
-    // Qt's own dialog, the same on every desktop.
+    // The desktop's own dialog where the desktop offers one, Qt's own otherwise.
     m_addDialog = new QFileDialog(this);
     m_addDialog->setObjectName(QStringLiteral("addDialog"));
-    m_addDialog->setOption(QFileDialog::DontUseNativeDialog);
+    HideCompletionListsWhenDone(*m_addDialog);
     m_addDialog->setFileMode(QFileDialog::ExistingFiles);
     m_addDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_addDialog->setNameFilters(VideoNameFilters());
@@ -109,7 +111,10 @@ std::vector<pocketreel::ConversionJob> MainWindow::jobs() const {
 void MainWindow::onAddClicked() {
     if (m_addDialog->exec() != QDialog::Accepted)
         return;
-    addFiles(m_addDialog->selectedFiles());
+    const QStringList files = m_addDialog->selectedFiles();
+    if (!files.isEmpty())
+        m_dialogFolders.LastAdd = QFileInfo(files.constFirst()).absolutePath();
+    addFiles(files);
 }
 
 void MainWindow::addFiles(const QStringList& files) {
@@ -124,10 +129,9 @@ void MainWindow::addFiles(const QStringList& files) {
             continue;
         }
         probeFile(path);
-        m_conversionList->appendJob({path, "00:00:00", m_trimBar->durationText().toStdString(),
-                                     pocketreel::TakeNextOutputPath(m_settings,
-                                                                    pocketreel::EntryExists),
-                                     ""});
+        m_conversionList->appendJob(
+            {path, "00:00:00", m_trimBar->durationText().toStdString(),
+             pocketreel::TakeNextOutputPath(m_settings, pocketreel::EntryExists), ""});
         added = true;
         m_conversionList->selectRow(m_conversionList->rowCount() - 1);
         m_trimBar->reset();
@@ -137,7 +141,8 @@ void MainWindow::addFiles(const QStringList& files) {
         return;
     pocketreel::SaveFileNumber(m_settings, m_paths.ConfigIni);
     const pocketreel::ConversionJob last = m_conversionList->job(m_conversionList->selectedRow());
-    m_trimBar->setSpan(QString::fromStdString(last.BeginTime), QString::fromStdString(last.EndTime));
+    m_trimBar->setSpan(QString::fromStdString(last.BeginTime),
+                       QString::fromStdString(last.EndTime));
     m_trimBar->rewindToBeginMarker();
     m_trimBar->setInteractive(true);
     m_placeholder->hide();

@@ -13,7 +13,8 @@ QPointer<NextWindowCentering> s_installed;
 
 } // namespace
 
-NextWindowCentering::NextWindowCentering(QWidget* activeWindow) : QObject(qApp), m_activeWindow(activeWindow) {}
+NextWindowCentering::NextWindowCentering(QWidget* activeWindow)
+    : QObject(qApp), m_activeWindow(activeWindow) {}
 
 void NextWindowCentering::install() {
     delete s_installed.data();
@@ -23,6 +24,11 @@ void NextWindowCentering::install() {
 
 bool NextWindowCentering::isInstalled() {
     return !s_installed.isNull();
+}
+
+void NextWindowCentering::uninstall() {
+    if (s_installed)
+        s_installed->remove();
 }
 
 void NextWindowCentering::remove() {

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ConversionListView.h"
+#include "app/DesktopNotification.h"
 #include "convert/ConversionWorker.h"
 #include "convert/ProgressDialog.h"
 #include "psp/ConnectPsp.h"
@@ -98,6 +99,8 @@ void MainWindow::onRowFinished(int row, const RowResult& result) {
 }
 
 void MainWindow::onConversionFinished(const ConversionSummary& summary) {
+    NotifyConversionFinished(QString::fromStdString(
+        pocketreel::CompletionMessage(summary.rowCount, summary.failedNames)));
     m_convertButton->setEnabled(true);
     m_progressDialog->showCompletion(QString::fromStdString(
         pocketreel::CompletionMessage(summary.rowCount, summary.failedNames)));

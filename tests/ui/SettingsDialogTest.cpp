@@ -314,8 +314,12 @@ void SettingsDialogTest::NumberFieldsStepWithinTheirRanges() {
             QCOMPARE(field->text(), lowest);
             QTest::keyClick(field, Qt::Key_Up);
             QCOMPARE(field->text(), QString::number(range.lowest + 1));
-            // A text that is no number steps to the lowest value.
+            // A text that is no number stays when the field is left, for "OK" to name it, and
+            // steps to the lowest value.
+            field->setFocus();
             Type(field, QStringLiteral("abc"));
+            field->clearFocus();
+            QCOMPARE(field->text(), QStringLiteral("abc"));
             ClickStep(field, QStyle::SC_SpinBoxUp);
             QCOMPARE(field->text(), lowest);
             // A number typed beyond the range takes the nearer end once the field is left.

@@ -160,7 +160,6 @@ private slots:
             {[&] { ClickBrowse(shown.Main()); }, places->Path(), QStringLiteral("chosen")},
         };
         for (const auto& [command, folder, name] : dialogs) {
-            QList<QAbstractItemView*> lists;
             WithFileDialog(command, [&](QFileDialog& dialog) {
                 // The list completes from what the dialog has read of the folder.
                 dialog.setDirectory(Q(folder));
@@ -169,15 +168,17 @@ private slots:
                 auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 field->setFocus();
                 QTest::keyClicks(field, name);
+                QList<QAbstractItemView*> lists;
                 for (QCompleter* completer : dialog.findChildren<QCompleter*>())
                     lists << completer->popup();
                 QTRY_VERIFY(std::any_of(lists.begin(), lists.end(),
                                         [](QAbstractItemView* list) { return list->isVisible(); }));
                 QTest::keyClick(field, Qt::Key_Return);
+                // Finished: the dialog still exists, its lists are all gone from the screen.
                 QVERIFY(!dialog.isVisible());
+                for (QAbstractItemView* list : lists)
+                    QVERIFY(!list->isVisible());
             });
-            for (QAbstractItemView* list : lists)
-                QVERIFY(!list->isVisible());
         }
         QCOMPARE(shown.Main().jobs().size(), std::size_t(1));
         QCOMPARE(shown.Main().settings().OutputFolder, chosen + "/");

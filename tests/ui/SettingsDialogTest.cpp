@@ -8,7 +8,9 @@
 
 #include "FileText.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -76,6 +78,13 @@ void ClickStep(IntegerSpinEdit* field, QStyle::SubControl button) {
     option.frame = field->hasFrame();
     const QRect place = field->style()->subControlRect(QStyle::CC_SpinBox, &option, button, field);
     QTest::mouseClick(field, Qt::LeftButton, {}, place.center());
+}
+
+// The field loses the keyboard focus, as when the user goes on to another control; sent
+// straight to it, as the dialog need not be the active window.
+void Leave(IntegerSpinEdit* field) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
 }
 
 void AddRows(const MainWindow& main, const std::vector<std::string>& outputs) {
@@ -316,17 +325,15 @@ void SettingsDialogTest::NumberFieldsStepWithinTheirRanges() {
             QCOMPARE(field->text(), QString::number(range.lowest + 1));
             // A text that is no number stays when the field is left, for "OK" to name it, and
             // steps to the lowest value.
-            field->setFocus();
             Type(field, QStringLiteral("abc"));
-            field->clearFocus();
+            Leave(field);
             QCOMPARE(field->text(), QStringLiteral("abc"));
             ClickStep(field, QStyle::SC_SpinBoxUp);
             QCOMPARE(field->text(), lowest);
             // A number typed beyond the range takes the nearer end once the field is left.
-            field->setFocus();
             Type(field, QString::number(range.highest + 7));
             QCOMPARE(field->text(), QString::number(range.highest + 7));
-            field->clearFocus();
+            Leave(field);
             QCOMPARE(field->text(), highest);
         }
         // "OK" takes the nearer end as well, also of a field that was never left.

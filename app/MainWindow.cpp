@@ -10,10 +10,12 @@
 #include "widgets/WindowPlacement.h"
 
 #include "EncoderTools.h"
+#include "Folders.h"
 #include "ListProgress.h"
 #include "SettingsFile.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QShowEvent>
 
 namespace {
@@ -39,6 +41,7 @@ MainWindow::MainWindow(const AppPaths& paths, QWidget* parent)
     connectListCommands();
     connectPreviewCommands();
     connectCommands();
+    createShortcuts();
     loadSettings();
 }
 
@@ -73,6 +76,7 @@ void MainWindow::loadSettings() {
     m_settings.OutputFolder =
         pocketreel::SettleOutputFolder(m_paths.ConfigIni, m_paths.DefaultOutputFolder);
     showOutputFolder();
+    m_dialogFolders = DialogFolders::Load(m_paths.ConfigIni);
     m_trimBar->reset();
 }
 
@@ -98,4 +102,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::saveSettings() {
     pocketreel::SaveSettings(m_settings, m_paths.ConfigIni);
     pocketreel::SaveOutputFolder(m_settings, m_paths.ConfigIni);
+    m_dialogFolders.Save(m_paths.ConfigIni);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppPaths.h"
+#include "app/DialogFolders.h"
 
 #include "ConversionJob.h"
 #include "EncodingSettings.h"
@@ -109,6 +110,9 @@ private:
     void onSettingsApplied();
     void onDefaultsRestored();
 
+    // MainWindowKeyboard.cpp: the keys, and the names and tooltips that tell of them
+    void createShortcuts();
+
     // MainWindowCommands.cpp: "Connect PSP", "Convert" and the conversion's progress
     void createCommandControls();
     void connectCommands();
@@ -126,6 +130,7 @@ protected:
 private:
     AppPaths m_paths;
     pocketreel::EncodingSettings m_settings;
+    DialogFolders m_dialogFolders;
     bool m_shownBefore = false;
 
     SettingsDialog* m_settingsDialog = nullptr;

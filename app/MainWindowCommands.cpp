@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ConversionListView.h"
+#include "app/DesktopNotification.h"
 #include "convert/ConversionWorker.h"
 #include "convert/ProgressDialog.h"
 #include "psp/ConnectPsp.h"
@@ -114,9 +115,11 @@ void MainWindow::onRowFinished(int row, const RowResult& result) {
 }
 
 void MainWindow::onConversionFinished(const ConversionSummary& summary) {
+    const QString note =
+        QString::fromStdString(pocketreel::CompletionMessage(summary.rowCount, summary.failures));
+    NotifyConversionFinished(note);
     m_convertButton->setEnabled(true);
-    m_progressDialog->showCompletion(
-        QString::fromStdString(pocketreel::CompletionMessage(summary.rowCount, summary.failures)));
+    m_progressDialog->showCompletion(note);
 }
 
 // Between progress reports the time left still counts down.

@@ -7,6 +7,7 @@
 #include "app/ConversionListView.h"
 #include "app/VideoFileTypes.h"
 #include "preview/TrimBar.h"
+#include "widgets/CompletionLists.h"
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -79,14 +81,17 @@ void MainWindow::createListControls() {
 // the window should be there at once.
 QFileDialog& MainWindow::addDialog() {
     if (m_addDialog == nullptr) {
-        // Qt's own dialog, the same on every desktop.
+        // The desktop's own dialog where the desktop offers one, Qt's own otherwise.
         m_addDialog = new QFileDialog(this);
         m_addDialog->setObjectName(QStringLiteral("addDialog"));
-        m_addDialog->setOption(QFileDialog::DontUseNativeDialog);
+        HideCompletionListsWhenDone(*m_addDialog);
         m_addDialog->setFileMode(QFileDialog::ExistingFiles);
         m_addDialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_addDialog->setNameFilters(VideoNameFilters());
         m_addDialog->selectNameFilter(VideoNameFilters().constFirst());
+        if (!m_dialogFolders.LastAdd.isEmpty() &&
+            pocketreel::FolderExists(m_dialogFolders.LastAdd.toStdString()))
+            m_addDialog->setDirectory(m_dialogFolders.LastAdd);
     }
     return *m_addDialog;
 }
@@ -117,7 +122,10 @@ void MainWindow::onAddClicked() {
     QFileDialog& dialog = addDialog();
     if (dialog.exec() != QDialog::Accepted)
         return;
-    addFiles(dialog.selectedFiles());
+    const QStringList files = dialog.selectedFiles();
+    if (!files.isEmpty())
+        m_dialogFolders.LastAdd = QFileInfo(files.constFirst()).absolutePath();
+    addFiles(files);
 }
 
 void MainWindow::addFiles(const QStringList& files) {

@@ -5,6 +5,8 @@
 #include "app/ConversionListView.h"
 #include "app/NextWindowCentering.h"
 #include "settings/SettingsDialog.h"
+#include "widgets/CompletionLists.h"
+#include "widgets/DropDownBox.h"
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 
@@ -44,8 +46,9 @@ void MainWindow::createOutputControls() {
         PlaceButton(group, "browseButton", QStringLiteral("Browse..."), {278, 43, 73, 23});
 
     PlaceLabel(group, "profileLabel", QStringLiteral("Profiles:"), QPoint{8, 105});
-    m_profileBox = PlaceNew<QComboBox>(group, "profileBox", {56, 104, 209, 20});
-    m_profileBox->setEditable(false);
+    // The items are longer than the box: closed, it ends the text with "…"; open, the list
+    // is 300 wide or as wide as its longest item.
+    m_profileBox = PlaceNew<DropDownBox>(group, "profileBox", {56, 104, 209, 20});
     m_profileBox->setMaxVisibleItems(8);
     m_profileBox->view()->setMinimumWidth(300);
     for (const pocketreel::QualityPreset& preset : pocketreel::kQualityPresets)
@@ -62,14 +65,25 @@ void MainWindow::connectOutputCommands() {
     watchProfileBox();
 }
 
+// The dialog opens at the output folder; when that folder is gone, at the folder chosen last,
+// in this session or an earlier one.
 void MainWindow::browseOutputFolder() {
+    QString start;
+    if (pocketreel::FolderExists(m_settings.OutputFolder))
+        start = FromStd(m_settings.OutputFolder);
+    else if (pocketreel::FolderExists(m_dialogFolders.LastBrowse.toStdString()))
+        start = m_dialogFolders.LastBrowse;
+    // The desktop's own dialog where the desktop offers one, Qt's own otherwise.
+    QFileDialog dialog(this, QStringLiteral("Please choose directory"), start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    HideCompletionListsWhenDone(dialog);
     NextWindowCentering::install();
-    const QString start = pocketreel::FolderExists(m_settings.OutputFolder)
-                              ? FromStd(m_settings.OutputFolder)
-                              : QString();
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Please choose directory"), start,
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The desktop's own dialog is no window of ours and was never centred: the centring must
+    // not wait on and move the next window that becomes active.
+    NextWindowCentering::uninstall();
+    const QString chosen = accepted ? dialog.selectedFiles().value(0) : QString();
     if (chosen.isEmpty())
         return;
     // Config.ini keeps one value a line: a line break in the name would end the value there
@@ -83,6 +97,7 @@ void MainWindow::browseOutputFolder() {
         return;
     }
     m_settings.OutputFolder = pocketreel::WithTrailingSeparator(chosen.toStdString());
+    m_dialogFolders.LastBrowse = chosen;
     showOutputFolder();
 }
 

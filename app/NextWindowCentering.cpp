@@ -26,6 +26,11 @@ bool NextWindowCentering::isInstalled() {
     return !s_installed.isNull();
 }
 
+void NextWindowCentering::uninstall() {
+    if (s_installed)
+        s_installed->remove();
+}
+
 void NextWindowCentering::remove() {
     qApp->removeEventFilter(this);
     s_installed = nullptr;

@@ -14,6 +14,8 @@ class NextWindowCentering : public QObject {
 public:
     static void install();
     static bool isInstalled();
+    // Removes a hook that is still waiting; nothing happens when none is.
+    static void uninstall();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,7 +20,8 @@ public:
     virtual GraphState GetState() const = 0;
     virtual std::int64_t GetDuration() = 0;        // 100-ns units
     virtual std::int64_t GetCurrentPosition() = 0; // 100-ns units
-    // Seeks exactly to current and plays no further than stop (stop <= current: no limit).
+    // Seeks exactly to current and plays no further than stop (stop == current: Play stays
+    // there; stop < current: no limit).
     // Waits until the frame at the new position is shown; a refused seek leaves the graph as it
     // was.
     virtual void SetPositions(std::int64_t current, std::int64_t stop) = 0;

@@ -4,11 +4,15 @@
 
 #include "core/TimeText.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRect>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -46,12 +50,18 @@ TrimBar::TrimBar(QWidget* parent) : QWidget(parent), m_playTimer(new QTimer(this
     connect(m_playTimer, &QTimer::timeout, this, &TrimBar::onPlayTimer);
     m_beginX = 0;
     m_endX = width() - m_endMarker.width();
+    setAccessibleName(QStringLiteral("Trim bar"));
+    setAccessibleDescription(
+        QStringLiteral("Left and Right move the play head by one second, Home and End put it on "
+                       "the begin and the end marker; [ and ] put the begin and the end marker "
+                       "at the play head."));
 }
 
 TrimBar::~TrimBar() = default;
 
 void TrimBar::setInteractive(bool interactive) {
     m_interactive = interactive;
+    setFocusPolicy(interactive ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TrimBar::setBeginMarkerPicture(const QImage& picture) {
@@ -135,6 +145,14 @@ void TrimBar::redraw() {
 void TrimBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, m_composed);
+    // Reached with the keyboard, the bar shows a light frame: the style's own focus frame is
+    // too faint on the bar's dark pictures.
+    QStyleOption state;
+    state.initFrom(this);
+    if (hasFocus() && state.state.testFlag(QStyle::State_KeyboardFocusChange)) {
+        painter.setPen(palette().color(QPalette::Highlight).lighter(160));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 std::int64_t TrimBar::durationSeconds() const {
@@ -232,6 +250,37 @@ void TrimBar::mouseReleaseEvent(QMouseEvent* event) {
     RunShowingErrors([this] { releaseDrag(); });
 }
 
+void TrimBar::keyPressEvent(QKeyEvent* event) {
+    if (!m_interactive) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        RunShowingErrors([this] { stepPlayHead(-1); });
+        break;
+    case Qt::Key_Right:
+        RunShowingErrors([this] { stepPlayHead(+1); });
+        break;
+    case Qt::Key_Home:
+        RunShowingErrors([this] { putPlayHeadAt(m_beginX + m_beginMarker.width()); });
+        break;
+    case Qt::Key_End:
+        RunShowingErrors([this] { putPlayHeadAt(m_endX - m_playHead.width()); });
+        break;
+    case Qt::Key_BracketLeft:
+        RunShowingErrors([this] { putMarkerAtPlayHead(TrimElement::First); });
+        break;
+    case Qt::Key_BracketRight:
+        RunShowingErrors([this] { putMarkerAtPlayHead(TrimElement::End); });
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
 void TrimBar::resizeEvent(QResizeEvent*) {
     reset();
 }
@@ -285,12 +334,56 @@ void TrimBar::releaseGrabbed() {
         seekToPlayHead(*m_graph);
 }
 
+// One second before or after the time shown, kept within the span the markers show. The
+// seek goes to that exact time; the play head stands where the pixel grid puts it.
+void TrimBar::stepPlayHead(std::int64_t seconds) {
+    if (graphState() == GraphState::gsUninitialized)
+        return;
+    const pocketreel::TrimGeometry geometry = trimGeometry();
+    const std::int64_t duration = durationSeconds();
+    const std::int32_t firstPlayX = m_beginX + m_beginMarker.width();
+    const std::int32_t lastPlayX = m_endX - m_playHead.width();
+    const std::int64_t first = pocketreel::SeekStart(geometry, firstPlayX, duration);
+    const std::int64_t last = pocketreel::SeekStop(geometry, m_endX, duration);
+    const std::int64_t target =
+        std::clamp((positionSeconds() + seconds) * kUnitsPerSecond, first, std::max(first, last));
+    m_playX = std::clamp(pocketreel::PlayXAt(geometry, target / kUnitsPerSecond, duration),
+                         firstPlayX, std::max(firstPlayX, lastPlayX));
+    redraw();
+    seekTo(*m_graph, target);
+}
+
+void TrimBar::putPlayHeadAt(std::int32_t x) {
+    if (graphState() == GraphState::gsUninitialized)
+        return;
+    m_playX = x;
+    redraw();
+    seekToPlayHead(*m_graph);
+}
+
+// The marker is dragged from where it is to the play head and let go there: its right edge
+// (the begin marker's) or its left edge (the end marker's) meets the play head, within the
+// limits a drag keeps, and the release writes the row and seeks as it always does.
+void TrimBar::putMarkerAtPlayHead(TrimElement marker) {
+    const std::int32_t x = marker == TrimElement::First ? m_playX - m_beginMarker.width()
+                                                        : m_playX + m_playHead.width();
+    m_playTimer->stop();
+    grabOffset(marker) = 0;
+    placeElements(pocketreel::DragTo(trimGeometry(), positions(), {marker, 0}, x));
+    releaseDrag();
+}
+
 void TrimBar::seekToPlayHead(pocketreel::MediaGraph& graph) {
+    const std::int64_t duration = graph.GetDuration() / kUnitsPerSecond;
+    seekTo(graph, pocketreel::SeekStart(trimGeometry(), m_playX, duration));
+}
+
+// Leaves the graph paused at start (100-ns units), ready to play up to the end marker.
+void TrimBar::seekTo(pocketreel::MediaGraph& graph, std::int64_t start) {
     const GraphState state = graph.GetState();
     if (state == GraphState::gsStopped || state == GraphState::gsPlaying)
         graph.Pause();
     const std::int64_t duration = graph.GetDuration() / kUnitsPerSecond;
-    const std::int64_t start = pocketreel::SeekStart(trimGeometry(), m_playX, duration);
     const std::int64_t stop = pocketreel::SeekStop(trimGeometry(), m_endX, duration);
     graph.SetPositions(start, stop);
     restartPaused(graph);

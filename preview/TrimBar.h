@@ -15,6 +15,10 @@ class QTimer;
 // The trim bar under the preview: a begin marker, an end marker and a play head on a track
 // that stands for the whole video. Dragging an element and letting go seeks the preview
 // graph; while the graph runs, a timer moves the play head. The graph is only referenced.
+// While interactive it also takes the keyboard focus: Left and Right move the play head by a
+// second and Home and End put it on the begin and the end marker, seeking as a drag of the
+// play head does; "[" and "]" put the begin or the end marker at the play head, as a drag of
+// that marker let go there does (released() included).
 class TrimBar : public QWidget {
     Q_OBJECT
 
@@ -22,8 +26,9 @@ public:
     explicit TrimBar(QWidget* parent = nullptr);
     ~TrimBar() override;
 
-    // Mouse interaction is off until the host turns it on; drawing, the timer and the
-    // time operations work either way. Separate from QWidget's own enabled state.
+    // Mouse and keyboard interaction (and the focus) are off until the host turns them on;
+    // drawing, the timer and the time operations work either way. Separate from QWidget's own
+    // enabled state.
     bool isInteractive() const { return m_interactive; }
     void setInteractive(bool interactive);
 
@@ -89,6 +94,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -99,7 +105,11 @@ private:
     void onPlayTimer();
 
     void releaseGrabbed();
+    void stepPlayHead(std::int64_t seconds);
+    void putPlayHeadAt(std::int32_t x);
+    void putMarkerAtPlayHead(pocketreel::TrimElement marker);
     void seekToPlayHead(pocketreel::MediaGraph& graph);
+    void seekTo(pocketreel::MediaGraph& graph, std::int64_t start);
     void restartPaused(pocketreel::MediaGraph& graph);
     void clearGrabs();
     void startPlayTimer();

@@ -3,6 +3,7 @@
 #include "psp/ConnectPsp.h"
 #include "psp/ListingText.h"
 #include "psp/VideoListView.h"
+#include "widgets/DropDownBox.h"
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -66,16 +68,21 @@ PspWindow::PspWindow(EncodingSettings& settings, std::function<void()> browseOut
 }
 
 void PspWindow::createControls() {
-    PlaceLabel(this, "outputFolderLabel", QStringLiteral("Video Folder:"), QRect{8, 21, 62, 13});
-    m_outputFolderEdit = PlaceNew<QLineEdit>(this, "outputFolderEdit", {80, 19, 201, 18});
+    // The captions are wider in the desktop's fonts than the layout's first sizes allowed:
+    // labels and the detect button are widened, and their neighbours give way by a few
+    // pixels, so that each caption is seen whole.
+    PlaceLabel(this, "outputFolderLabel", QStringLiteral("Video Folder:"), QRect{8, 21, 72, 13});
+    m_outputFolderEdit = PlaceNew<QLineEdit>(this, "outputFolderEdit", {84, 19, 197, 18});
     m_outputFolderEdit->setReadOnly(true);
     QPushButton* browse =
         PlaceButton(this, "browseButton", QStringLiteral("Browse"), {290, 19, 63, 23});
     QPushButton* detect = PlaceButton(this, "detectButton", QStringLiteral("Detect PSP Connection"),
-                                      {375, 18, 122, 23});
-    PlaceLabel(this, "pspFolderLabel", QStringLiteral("PSP Video Folder:"), QRect{512, 21, 86, 13});
-    m_pspFolderBox = PlaceNew<QComboBox>(this, "pspFolderBox", {608, 19, 169, 20});
-    m_pspFolderBox->setEditable(false);
+                                      {373, 18, 130, 23});
+    PlaceLabel(this, "pspFolderLabel", QStringLiteral("PSP Video Folder:"), QRect{508, 21, 96, 13});
+    // A path too long for the box keeps its start and its end.
+    auto* pspFolderBox = PlaceNew<DropDownBox>(this, "pspFolderBox", {608, 19, 169, 20});
+    pspFolderBox->setElideMode(Qt::ElideMiddle);
+    m_pspFolderBox = pspFolderBox;
     m_outputList = PlaceVideoList(this, "outputListPanel", {14, 56, 343, 241}, "outputList",
                                   "outputListScrollBar");
     m_pspList =
@@ -109,6 +116,10 @@ void PspWindow::createControls() {
     connect(detect, &QPushButton::clicked, this, ShowingErrors(this, &PspWindow::onDetectClicked));
     connect(m_refreshTimer, &QTimer::timeout, this, ShowingErrors(this, &PspWindow::onRefreshTick));
     connect(m_pspFolderBox, &QComboBox::currentIndexChanged, this, &PspWindow::showPspSpace);
+    // F5 looks for the PSP and lists both sides afresh, as "Detect PSP Connection" does.
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, this,
+            [this] { RunShowingErrors([this] { detectPsp(); }); });
 }
 
 void PspWindow::setDriveSource(const DriveSource& source) {

@@ -10,6 +10,7 @@ packages=(
   libmpv-dev ffmpeg libfontconfig-dev
   xvfb xauth x11-utils xdotool libx11-dev
   desktop-file-utils appstream librsvg2-bin
+  dbus-daemon
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "settings/SettingsDialog.h"
 
-#include "settings/IntegerEdit.h"
+#include "settings/IntegerSpinEdit.h"
+#include "widgets/DropDownBox.h"
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 #include "widgets/WindowPlacement.h"
@@ -39,7 +40,7 @@ QStringList ProfileItems() {
 
 QComboBox* PlaceList(QWidget* parent, const char* name, const QStringList& items,
                      const QRect& geometry) {
-    auto* box = PlaceNew<QComboBox>(parent, name, geometry);
+    auto* box = PlaceNew<DropDownBox>(parent, name, geometry);
     box->addItems(items);
     // Nothing is shown until the dialog's first showing selects the stored value, so that
     // showing it counts as a change of the shown text.
@@ -92,16 +93,21 @@ void SettingsDialog::createControls() {
                                 {kControlLeft, 64, 121, 20});
     m_frameRateBox = PlaceList(this, "frameRateBox", ItemTexts(pocketreel::kFrameRateItems),
                                {kControlLeft, 104, 121, 20});
-    m_videoBitrateEdit =
-        PlaceNew<IntegerEdit>(this, "videoBitrateEdit", {kControlLeft, 144, 121, 20});
-    m_audioBitrateEdit =
-        PlaceNew<IntegerEdit>(this, "audioBitrateEdit", {kControlLeft, 184, 121, 20});
+    using pocketreel::kMaxAudioKbps, pocketreel::kMaxVideoKbps, pocketreel::kMinAudioKbps,
+        pocketreel::kMinVideoKbps, pocketreel::kFirstFileNumber, pocketreel::kLastFileNumber;
+    m_videoBitrateEdit = Place(new IntegerSpinEdit(kMinVideoKbps, kMaxVideoKbps, this),
+                               "videoBitrateEdit", {kControlLeft, 144, 121, 20});
+    m_audioBitrateEdit = Place(new IntegerSpinEdit(kMinAudioKbps, kMaxAudioKbps, this),
+                               "audioBitrateEdit", {kControlLeft, 184, 121, 20});
+    // Wider than the layout's first 120 pixels, into the free room at its right, so that
+    // "2 Channels, Stereo" is seen whole.
     m_channelsBox = PlaceList(this, "channelsBox", ItemTexts(pocketreel::kChannelsItems),
-                              {kControlLeft, 224, 120, 20});
+                              {kControlLeft, 224, 133, 20});
     m_volumeSlider =
         Place(new QSlider(Qt::Horizontal, this), "volumeSlider", {kControlLeft, 264, 121, 33});
     m_volumeSlider->setRange(0, 200);
-    m_fileNumberEdit = PlaceNew<IntegerEdit>(this, "fileNumberEdit", {kControlLeft, 312, 121, 20});
+    m_fileNumberEdit = Place(new IntegerSpinEdit(kFirstFileNumber, kLastFileNumber, this),
+                             "fileNumberEdit", {kControlLeft, 312, 121, 20});
 
     addLabel("profileLabel", QStringLiteral("Profiles:"), 24);
     addLabel("resolutionLabel", QStringLiteral("Resolution:"), 64);
@@ -138,10 +144,10 @@ void SettingsDialog::watchEncodingValues() {
     if (m_encodingValueWatches[0])
         return;
     m_encodingValueWatches[0] =
-        connect(m_videoBitrateEdit, &IntegerEdit::valueChanged, this,
+        connect(m_videoBitrateEdit, &IntegerSpinEdit::valueChanged, this,
                 ShowingErrors(this, &SettingsDialog::onEncodingValueEdited));
     m_encodingValueWatches[1] =
-        connect(m_audioBitrateEdit, &IntegerEdit::valueChanged, this,
+        connect(m_audioBitrateEdit, &IntegerSpinEdit::valueChanged, this,
                 ShowingErrors(this, &SettingsDialog::onEncodingValueEdited));
     m_encodingValueWatches[2] =
         connect(m_channelsBox, &QComboBox::currentIndexChanged, this,
@@ -204,9 +210,11 @@ void SettingsDialog::onDefaultClicked() {
 }
 
 // Every number is checked before anything is applied: a field that is no number is reported
-// and the dialog stays open on it, so the settings never end up half changed.
+// and the dialog stays open on it, so the settings never end up half changed. A number
+// beyond a field's range takes the nearer end, as leaving the field does.
 void SettingsDialog::onOkClicked() {
-    for (IntegerEdit* field : {m_videoBitrateEdit, m_audioBitrateEdit, m_fileNumberEdit}) {
+    for (IntegerSpinEdit* field : {m_videoBitrateEdit, m_audioBitrateEdit, m_fileNumberEdit}) {
+        field->settleIntoRange();
         if (!field->value()) {
             ShowException(pocketreel::ConvertError(field->text().toStdString()));
             field->setFocus();

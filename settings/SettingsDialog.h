@@ -7,7 +7,7 @@
 
 #include <string>
 
-class IntegerEdit;
+class IntegerSpinEdit;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -54,12 +54,12 @@ private:
     QComboBox* m_profileBox = nullptr;
     QComboBox* m_resolutionBox = nullptr;
     QComboBox* m_frameRateBox = nullptr;
-    IntegerEdit* m_videoBitrateEdit = nullptr;
-    IntegerEdit* m_audioBitrateEdit = nullptr;
+    IntegerSpinEdit* m_videoBitrateEdit = nullptr;
+    IntegerSpinEdit* m_audioBitrateEdit = nullptr;
     QComboBox* m_channelsBox = nullptr;
     QSlider* m_volumeSlider = nullptr;
     QLabel* m_volumeLabel = nullptr;
-    IntegerEdit* m_fileNumberEdit = nullptr;
+    IntegerSpinEdit* m_fileNumberEdit = nullptr;
     QPushButton* m_defaultButton = nullptr;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;

@@ -138,7 +138,8 @@ void FilterGraph::Close() {
     m_loaded = false;
     m_stopped = false;
     m_playing = false;
-    m_stop = 0;
+    m_stop.reset();
+    m_spanIsEmpty = false;
     if (m_window)
         m_window->ClearFrame();
 }
@@ -214,7 +215,7 @@ std::int64_t FilterGraph::GetCurrentPosition() {
         return 0;
     if (m_session->FlagProperty("eof-reached").value_or(false)) {
         const std::int64_t duration = GetDuration();
-        return m_stop > 0 ? std::min(m_stop, duration) : duration;
+        return m_stop ? std::min(*m_stop, duration) : duration;
     }
     return ToUnits(m_session->DoubleProperty("time-pos").value_or(0));
 }
@@ -222,8 +223,14 @@ std::int64_t FilterGraph::GetCurrentPosition() {
 void FilterGraph::SetPositions(std::int64_t current, std::int64_t stop) {
     if (!m_loaded || !m_session->FlagProperty("seekable").value_or(false))
         return;
-    m_stop = stop > current ? stop : 0;
-    m_session->SetProperty("end", m_stop > 0 ? SecondsText(ToSeconds(m_stop)) : "none");
+    m_stop = stop >= current ? std::optional(stop) : std::nullopt;
+    // A span may be zero seconds long (the begin marker let go on the end marker). Play must
+    // then stay on its frame, not run on to the end of the file; and mpv, told to end at the
+    // very time it seeks to, would show the frame before it. So such a span is held paused
+    // here, and mpv is given no end.
+    m_spanIsEmpty = m_stop == current;
+    m_session->SetProperty("end",
+                           m_stop && !m_spanIsEmpty ? SecondsText(ToSeconds(*m_stop)) : "none");
     // The seek lands paused, so the frame shown is the target's; a running graph runs on
     // from there once control is back in the event loop.
     m_session->SetProperty("pause", "yes");
@@ -299,7 +306,8 @@ void FilterGraph::ApplyWishSoon() {
         [this] {
             m_wishPosted = false;
             if (m_loaded)
-                m_session->SetProperty("pause", m_playing && !m_stopped ? "no" : "yes");
+                m_session->SetProperty("pause",
+                                       m_playing && !m_stopped && !m_spanIsEmpty ? "no" : "yes");
         },
         Qt::QueuedConnection);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pocketreel {
@@ -74,7 +75,9 @@ private:
     bool m_stopped = false;    // Stop was the last of Play/Pause/Stop (also right after loading)
     bool m_playing = false;    // Play was the last of them
     bool m_wishPosted = false; // the player takes the wish when the event loop next runs
-    std::int64_t m_stop = 0;   // the stop position in 100-ns units, 0 for none
+    // The stop position in 100-ns units; none when the file plays to its end.
+    std::optional<std::int64_t> m_stop;
+    bool m_spanIsEmpty = false; // the stop is the position sought: Play stays on its frame
 };
 
 } // namespace pocketreel

@@ -122,6 +122,32 @@ TEST_P(FilterGraphFormatTest, PausesOnTheBeginFrameAndPlaysToTheEndOfTheSpan) {
 INSTANTIATE_TEST_SUITE_P(Containers, FilterGraphFormatTest,
                          ::testing::Values("avi", "mpg", "wmv", "mov", "rm"));
 
+// A span whose begin and end are the same time, at the start and inside the clip: Play
+// stays on that frame instead of running on to the end of the file.
+TEST_F(FilterGraphTest, AZeroLengthSpanStaysAtItsPositionOnPlay) {
+    const std::string clip = dir.File("clip.avi");
+    ASSERT_TRUE(test::MakeClip(clip, {.seconds = kClipSeconds}));
+    graph->RenderFile(clip);
+    for (const std::int64_t at : {std::int64_t{0}, 2 * kSecond}) {
+        SCOPED_TRACE(at);
+        ShowSpan(at, at + kSecond);
+        const QImage frameAt = window->LastFrame();
+        ShowSpan(at, at);
+        EXPECT_NEAR(graph->GetCurrentPosition(), at, kFrame);
+        EXPECT_EQ(window->LastFrame(), frameAt);
+        graph->Play();
+        ProcessUntil([] { return false; }, 800);
+        EXPECT_NEAR(graph->GetCurrentPosition(), at, kFrame);
+        EXPECT_EQ(window->LastFrame(), frameAt);
+        EXPECT_EQ(graph->GetState(), GraphState::gsPlaying);
+    }
+    // A later span plays again.
+    ShowSpan(1 * kSecond, 2 * kSecond);
+    graph->Play();
+    EXPECT_TRUE(
+        ProcessUntil([&] { return graph->GetCurrentPosition() >= 2 * kSecond - kFrame; }, 10000));
+}
+
 TEST_F(FilterGraphTest, LetterboxesTheVideoOnTheDarkGreySurface) {
     const std::string clip = dir.File("wide.avi");
     ASSERT_TRUE(test::MakeClip(clip, {.seconds = 1, .width = 320, .height = 120}));

@@ -11,7 +11,7 @@
 #include "convert/ProgressDialog.h"
 #include "preview/TrimBar.h"
 #include "psp/PspWindow.h"
-#include "settings/IntegerEdit.h"
+#include "settings/IntegerSpinEdit.h"
 #include "settings/SettingsDialog.h"
 
 #include "FileText.h"
@@ -160,7 +160,7 @@ private:
                 return;
             }
             profileShown = Child<QComboBox>(*dialog, "profileBox")->currentText();
-            auto* fileNumber = Child<IntegerEdit>(*dialog, "fileNumberEdit");
+            auto* fileNumber = Child<IntegerSpinEdit>(*dialog, "fileNumberEdit");
             fileNumber->selectAll();
             QTest::keyClicks(fileNumber, QString::number(number));
             Child<QPushButton>(*dialog, "okButton")->click();

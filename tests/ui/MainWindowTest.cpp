@@ -419,6 +419,16 @@ void MainWindowTest::NextWindowCenteringCentresTheNextActivatedWindowOnce() {
     second.show();
     QVERIFY(QTest::qWaitForWindowActive(&second));
     QCOMPARE(second.pos(), QPoint(0, 0));
+
+    // A hook taken back before any window of ours became active (the desktop's own folder
+    // dialog is none) moves nothing later.
+    second.hide();
+    NextWindowCentering::install();
+    NextWindowCentering::uninstall();
+    QVERIFY(!NextWindowCentering::isInstalled());
+    second.show();
+    QVERIFY(QTest::qWaitForWindowActive(&second));
+    QCOMPARE(second.pos(), QPoint(0, 0));
 }
 
 void MainWindowTest::CodecHelpOffersTheDecodersPage() {

@@ -114,6 +114,31 @@ private slots:
         QCOMPARE(preview.graph->GetState(), GraphState::gsPaused);
     }
 
+    // The begin marker let go on the end marker gives a span of no length; Play stays there.
+    void aZeroLengthSpanStaysAtItsMarkerOnPlay() {
+        ShownWindows shown(kSettings);
+        QVERIFY(shown.exposed);
+        MainWindow& window = shown.Main();
+        const PreviewControls preview(window);
+        TrimBar* bar = preview.trimBar;
+        window.addFiles({Q(fourSeconds)});
+        ClickRow(window, 0);
+        // 60 pixels a second: the end marker at 145 px reads 2 s; the begin marker goes as far
+        // right as it can, a play head's width before it.
+        pocketreel::test::DragWithMouse(bar, {bar->endMarkerX() + 8, 10}, {145 + 8, 10});
+        pocketreel::test::DragWithMouse(bar, {bar->beginMarkerX() + 8, 10}, {200, 10});
+        QCOMPARE(bar->beginMarkerX(), 145 - 16 - 9);
+        QCOMPARE(Q(ListOf(window)->job(0).BeginTime), QStringLiteral("00:00:02"));
+        QCOMPARE(Q(ListOf(window)->job(0).EndTime), QStringLiteral("00:00:02"));
+
+        preview.playButton->click();
+        QTest::qWait(1000);
+        QVERIFY(std::llabs(preview.graph->GetCurrentPosition() - 2 * kUnitsPerSecond) <=
+                kUnitsPerSecond / 25);
+        QCOMPARE(preview.timeLabel->text(), QStringLiteral("00:00:02 / 00:00:04"));
+        QCOMPARE(preview.graph->GetState(), GraphState::gsPlaying);
+    }
+
     void aRowWhoseFileIsGoneShowsTheErrorAndTheProgramGoesOn() {
         ShownWindows shown(kSettings);
         QVERIFY(shown.exposed);

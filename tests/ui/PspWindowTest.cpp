@@ -200,11 +200,11 @@ private slots:
             const char* text;
             QRect place;
         } controls[] = {
-            {"outputFolderLabel", "Video Folder:", {8, 21, 62, 13}},
-            {"outputFolderEdit", "", {80, 19, 201, 18}},
+            {"outputFolderLabel", "Video Folder:", {8, 21, 72, 13}},
+            {"outputFolderEdit", "", {84, 19, 197, 18}},
             {"browseButton", "Browse", {290, 19, 63, 23}},
-            {"detectButton", "Detect PSP Connection", {375, 18, 122, 23}},
-            {"pspFolderLabel", "PSP Video Folder:", {512, 21, 86, 13}},
+            {"detectButton", "Detect PSP Connection", {373, 18, 130, 23}},
+            {"pspFolderLabel", "PSP Video Folder:", {508, 21, 96, 13}},
             {"pspFolderBox", "", {608, 19, 169, 20}},
             {"outputListPanel", "", {14, 56, 343, 241}},
             {"pspListPanel", "", {437, 56, 343, 241}},

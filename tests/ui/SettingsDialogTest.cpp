@@ -3,16 +3,20 @@
 #include "app/AppWindows.h"
 #include "app/ConversionListView.h"
 #include "app/MainWindow.h"
-#include "settings/IntegerEdit.h"
+#include "settings/IntegerSpinEdit.h"
 #include "settings/SettingsDialog.h"
 
 #include "FileText.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 using namespace pocketreel;
 using pocketreel::test::Child;
@@ -48,8 +52,8 @@ QComboBox* Box(const SettingsDialog& dialog, const char* name) {
     return Child<QComboBox>(dialog, name);
 }
 
-IntegerEdit* Field(const SettingsDialog& dialog, const char* name) {
-    return Child<IntegerEdit>(dialog, name);
+IntegerSpinEdit* Field(const SettingsDialog& dialog, const char* name) {
+    return Child<IntegerSpinEdit>(dialog, name);
 }
 
 QPushButton* Button(const SettingsDialog& dialog, const char* name) {
@@ -60,9 +64,27 @@ QString VolumeText(const SettingsDialog& dialog) {
     return Child<QLabel>(dialog, "volumeLabel")->text();
 }
 
-void Type(IntegerEdit* edit, const QString& text) {
+void Type(IntegerSpinEdit* edit, const QString& text) {
     edit->selectAll();
     QTest::keyClicks(edit, text);
+}
+
+// A click on one of a field's step buttons, where the style draws it.
+void ClickStep(IntegerSpinEdit* field, QStyle::SubControl button) {
+    QStyleOptionSpinBox option;
+    option.initFrom(field);
+    option.subControls = QStyle::SC_All;
+    option.buttonSymbols = field->buttonSymbols();
+    option.frame = field->hasFrame();
+    const QRect place = field->style()->subControlRect(QStyle::CC_SpinBox, &option, button, field);
+    QTest::mouseClick(field, Qt::LeftButton, {}, place.center());
+}
+
+// The field loses the keyboard focus, as when the user goes on to another control; sent
+// straight to it, as the dialog need not be the active window.
+void Leave(IntegerSpinEdit* field) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
 }
 
 void AddRows(const MainWindow& main, const std::vector<std::string>& outputs) {
@@ -91,6 +113,7 @@ private slots:
     void WithoutConfigIniTheFirstShowingTurnsCustom();
     void SliderAtItsEndStoresTwoHundred();
     void FieldThatIsNoNumberKeepsTheDialogOpenAndChangesNothing();
+    void NumberFieldsStepWithinTheirRanges();
 };
 
 void SettingsDialogTest::ControlsShowTheStoredSettings() {
@@ -270,6 +293,55 @@ void SettingsDialogTest::FieldThatIsNoNumberKeepsTheDialogOpenAndChangesNothing(
     QCOMPARE(main.settings(), before);
     QCOMPARE(main.jobs()[0].Output, std::string("/out/M4V5.MP4"));
     QCOMPARE(*ReadWholeFile(folder.dir.File("Config.ini")), configBefore);
+}
+
+void SettingsDialogTest::NumberFieldsStepWithinTheirRanges() {
+    ProgramFolder folder;
+    folder.WriteConfig(kNormalQualityConfig);
+    AppWindows windows = CreateAppWindows(folder.Paths());
+    WithSettingsDialog(*windows.mainWindow, [](SettingsDialog& dialog) {
+        struct Range {
+            const char* field;
+            int lowest;
+            int highest;
+        };
+        for (const Range& range :
+             {Range{"videoBitrateEdit", 1, 20000}, Range{"audioBitrateEdit", 1, 320},
+              Range{"fileNumberEdit", 0, 99999}}) {
+            IntegerSpinEdit* field = Field(dialog, range.field);
+            const QString lowest = QString::number(range.lowest);
+            const QString highest = QString::number(range.highest);
+            Type(field, QString::number(range.highest - 1));
+            ClickStep(field, QStyle::SC_SpinBoxUp);
+            QCOMPARE(field->text(), highest);
+            ClickStep(field, QStyle::SC_SpinBoxUp);
+            QCOMPARE(field->text(), highest);
+            Type(field, QString::number(range.lowest + 1));
+            ClickStep(field, QStyle::SC_SpinBoxDown);
+            QCOMPARE(field->text(), lowest);
+            QTest::keyClick(field, Qt::Key_Down);
+            QCOMPARE(field->text(), lowest);
+            QTest::keyClick(field, Qt::Key_Up);
+            QCOMPARE(field->text(), QString::number(range.lowest + 1));
+            // A text that is no number stays when the field is left, for "OK" to name it, and
+            // steps to the lowest value.
+            Type(field, QStringLiteral("abc"));
+            Leave(field);
+            QCOMPARE(field->text(), QStringLiteral("abc"));
+            ClickStep(field, QStyle::SC_SpinBoxUp);
+            QCOMPARE(field->text(), lowest);
+            // A number typed beyond the range takes the nearer end once the field is left.
+            Type(field, QString::number(range.highest + 7));
+            QCOMPARE(field->text(), QString::number(range.highest + 7));
+            Leave(field);
+            QCOMPARE(field->text(), highest);
+        }
+        // "OK" takes the nearer end as well, also of a field that was never left.
+        Type(Field(dialog, "videoBitrateEdit"), QStringLiteral("25000"));
+        Button(dialog, "okButton")->click();
+    });
+    QCOMPARE(windows.mainWindow->settings().VideoKbps, 20000);
+    QCOMPARE(folder.Saved().VideoKbps, 20000);
 }
 
 POCKETREEL_UI_TEST_MAIN(SettingsDialogTest)

@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 #include <memory>
 #include <stdexcept>
@@ -299,6 +302,102 @@ private slots:
         Release(100);
         ExpectPositions(0, 195, 186);
         QCOMPARE(graph.calls, Calls{"released 16"});
+    }
+
+    void TakesTheFocusByClickAndTabWhileInteractive() {
+        auto* before = new QPushButton(QStringLiteral("before"), host.get());
+        before->show();
+        QWidget::setTabOrder(before, bar);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(bar->hasFocus());
+        // Reached with the keyboard, it shows a light frame over its pictures.
+        const QColor frame = bar->palette().color(QPalette::Highlight).lighter(160);
+        QCOMPARE(bar->grab().toImage().pixel(kWidth / 2, 0), frame.rgb());
+        before->setFocus();
+        Press(5);
+        Release(5);
+        QVERIFY(bar->hasFocus());
+
+        bar->setInteractive(false);
+        QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+        graph.calls.clear();
+        QTest::keyClick(bar, Qt::Key_Right);
+        QTest::keyClick(bar, Qt::Key_BracketRight);
+        QCOMPARE(graph.calls, Calls{});
+        ExpectPositions(0, kLastEndX, 16);
+    }
+
+    // Left and Right go a second at a time, Home and End to the markers, within the span,
+    // and seek as a drag of the play head does, without writing the span back.
+    void ArrowHomeAndEndMoveThePlayHeadWithinTheSpan() {
+        bar->setSpan(QStringLiteral("00:02:30"), QStringLiteral("00:05:00"));
+        ExpectPositions(60, 145, 76);
+        bar->setFocus();
+        graph.state = GraphState::gsPlaying;
+        graph.calls.clear();
+        QTest::keyClick(bar, Qt::Key_Right);
+        const Calls oneSecondOn{"Pause", "SetPositions 1510000000 3000000000",
+                                "Stop",  "Play",
+                                "Pause", "positionShown 00:02:31"};
+        QCOMPARE(graph.calls, oneSecondOn);
+        QCOMPARE(bar->playHeadX(), 76);
+        // Paused now; two seconds back end on the begin marker.
+        graph.calls.clear();
+        QTest::keyClick(bar, Qt::Key_Left);
+        QTest::keyClick(bar, Qt::Key_Left);
+        const Calls back{"SetPositions 1500000000 3000000000",
+                         "Stop",
+                         "Play",
+                         "Pause",
+                         "positionShown 00:02:30",
+                         "SetPositions 1500000000 3000000000",
+                         "Stop",
+                         "Play",
+                         "Pause",
+                         "positionShown 00:02:30"};
+        QCOMPARE(graph.calls, back);
+        graph.calls.clear();
+        QTest::keyClick(bar, Qt::Key_End);
+        QCOMPARE(bar->playHeadX(), 145 - 9);
+        QCOMPARE(graph.calls[0], std::string("SetPositions 3000000000 3000000000"));
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->playHeadX(), 145 - 9);
+        QCOMPARE(graph.calls[5], std::string("SetPositions 3000000000 3000000000"));
+        QTest::keyClick(bar, Qt::Key_Home);
+        QCOMPARE(bar->playHeadX(), 76);
+        QCOMPARE(graph.calls.back(), std::string("positionShown 00:02:30"));
+        QVERIFY(std::none_of(graph.calls.begin(), graph.calls.end(), [](const std::string& call) {
+            return call.rfind("released", 0) == 0;
+        }));
+    }
+
+    // "]" and "[" let the end and the begin marker go at the play head, as drags do.
+    void BracketsPutTheMarkersAtThePlayHead() {
+        Drag(20, 116); // play head from 16 to 112: 240 s
+        bar->setFocus();
+        graph.calls.clear();
+        QTest::keyClick(bar, Qt::Key_BracketRight);
+        ExpectPositions(0, 112 + 9, 112);
+        const Calls endAtPlayHead{"released 112", "SetPositions 2400000000 2400000000",
+                                  "Stop",         "Play",
+                                  "Pause",        "positionShown 00:04:00"};
+        QCOMPARE(graph.calls, endAtPlayHead);
+        QVERIFY(bar->isPlayTimerActive());
+
+        QTest::keyClick(bar, Qt::Key_Left); // 239 s, the pixel at 111
+        graph.calls.clear();
+        QTest::keyClick(bar, Qt::Key_BracketLeft);
+        ExpectPositions(111 - 16, 121, 111);
+        QCOMPARE(graph.calls.front(), std::string("released 111"));
+        QCOMPARE(graph.calls[1], std::string("SetPositions 2375000000 2400000000"));
+        QCOMPARE(bar->beginText(), QStringLiteral("00:03:57"));
+        QCOMPARE(bar->endText(), QStringLiteral("00:04:00"));
+        // A begin marker cannot pass the end marker: it stops a play head's width before it.
+        QTest::keyClick(bar, Qt::Key_End);
+        QTest::keyClick(bar, Qt::Key_BracketLeft);
+        ExpectPositions(121 - 16 - kMarkerGap, 121, 121 - kMarkerGap);
+        QCOMPARE(bar->beginText(), bar->endText());
     }
 
     void SettingTheSpanSeeksToTheExactTimes() {

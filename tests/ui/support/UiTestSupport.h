@@ -217,9 +217,11 @@ inline void FireTimer(QTimer& timer) {
 } // namespace pocketreel::test
 
 // The application object of the program (its exception display included), the null audio
-// output, and a loop that outlives closed windows.
+// output, a loop that outlives closed windows, and Qt's own file dialogs, which the tests
+// drive (the desktop's dialogs are no windows of ours).
 #define POCKETREEL_UI_TEST_MAIN(TestClass)                                                         \
     int main(int argc, char** argv) {                                                              \
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);                               \
         PocketReelApplication app(argc, argv);                                                     \
         PocketReelApplication::setQuitOnLastWindowClosed(false);                                   \
         pocketreel::FilterGraph::SetAudioOutput("null");                                           \

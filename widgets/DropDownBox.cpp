@@ -1,0 +1,58 @@
+#include "widgets/DropDownBox.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <algorithm>
+
+DropDownBox::DropDownBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    // The combo box's own menu-like delegate ignores the stylesheet's item rules and reserves
+    // room for marks the list never shows; the plain item delegate draws what the skin says.
+    setItemDelegate(new QStyledItemDelegate(this));
+}
+
+void DropDownBox::setElideMode(Qt::TextElideMode mode) {
+    m_elideMode = mode;
+    update();
+}
+
+// The label goes into the style's edit field less a pixel on each side, as the common style
+// draws it.
+int DropDownBox::textRoom() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return std::max(0, field.width() - 2);
+}
+
+QString DropDownBox::shownText() const {
+    return fontMetrics().elidedText(currentText(), m_elideMode, textRoom());
+}
+
+void DropDownBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+bool DropDownBox::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (shownText() != currentText())
+            QToolTip::showText(help->globalPos(), currentText(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QComboBox::event(event);
+}

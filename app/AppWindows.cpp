@@ -3,6 +3,7 @@
 #include "app/CodecHelpDialog.h"
 #include "app/FactoryConfig.h"
 #include "app/MainWindow.h"
+#include "app/PocketReelApplication.h"
 #include "convert/ProgressDialog.h"
 #include "psp/PspWindow.h"
 #include "settings/SettingsDialog.h"
@@ -13,9 +14,10 @@ AppWindows& AppWindows::operator=(AppWindows&&) noexcept = default;
 
 AppWindows::~AppWindows() = default;
 
-AppWindows CreateAppWindows(const AppPaths& paths) {
-    AppWindows windows;
-    windows.mainWindow = std::make_unique<MainWindow>(paths);
+namespace {
+
+// The windows after the main window, which the main window opens.
+void CreateDialogs(AppWindows& windows, const AppPaths& paths) {
     MainWindow& main = *windows.mainWindow;
     windows.settingsDialog = std::make_unique<SettingsDialog>(main.settings(), paths.ConfigIni);
     windows.progressDialog = std::make_unique<ProgressDialog>();
@@ -24,10 +26,25 @@ AppWindows CreateAppWindows(const AppPaths& paths) {
     windows.codecHelpDialog = std::make_unique<CodecHelpDialog>();
     main.setDialogs(windows.settingsDialog.get(), windows.progressDialog.get(),
                     windows.pspWindow.get(), windows.codecHelpDialog.get());
+}
+
+} // namespace
+
+AppWindows CreateAppWindows(const AppPaths& paths) {
+    AppWindows windows;
+    windows.mainWindow = std::make_unique<MainWindow>(paths);
+    CreateDialogs(windows, paths);
     return windows;
 }
 
+// The main window is asked onto the screen before the other windows are built: none of them
+// can be reached before the event loop runs, and the main window is there that much sooner.
 AppWindows StartAppWindows(const AppPaths& paths) {
     PlaceFactoryConfig(paths.ConfigIni, paths.FactoryConfigIni());
-    return CreateAppWindows(paths);
+    AppWindows windows;
+    windows.mainWindow = std::make_unique<MainWindow>(paths);
+    windows.mainWindow->show();
+    PocketReelApplication::setProgramIcon();
+    CreateDialogs(windows, paths);
+    return windows;
 }

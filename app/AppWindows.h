@@ -31,5 +31,5 @@ struct AppWindows {
 AppWindows CreateAppWindows(const AppPaths& paths);
 
 // The program's start: the factory Config.ini is put in place when there is none, then the
-// windows are created.
+// windows are created in the same order, the main window shown as soon as it is built.
 AppWindows StartAppWindows(const AppPaths& paths);

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace {
 
@@ -88,6 +89,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!m_shownBefore) {
         m_shownBefore = true;
         CenterOnScreen(this);
+        QTimer::singleShot(0, this, [this] { showPlaceholderPicture(); });
     }
     showProfile();
 }

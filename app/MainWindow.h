@@ -17,10 +17,10 @@
 class CodecHelpDialog;
 class ConversionListView;
 class ConversionWorker;
+class DropDownBox;
 class ProgressDialog;
 class PspWindow;
 class QAction;
-class QComboBox;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -91,6 +91,7 @@ private:
     void createPreviewControls();
     void connectPreviewCommands();
     bool previewHoldsVideo() const;
+    void showPlaceholderPicture();
     void onRowClicked();
     void onPlayClicked();
     void onPauseClicked();
@@ -161,7 +162,7 @@ private:
     QLineEdit* m_outputFolderEdit = nullptr;
     QPushButton* m_browseButton = nullptr;
     QPushButton* m_settingsButton = nullptr;
-    QComboBox* m_profileBox = nullptr;
+    DropDownBox* m_profileBox = nullptr;
     QMetaObject::Connection m_profileBoxWatch;
 
     // The commands and the running conversion

@@ -50,7 +50,7 @@ void MainWindow::createOutputControls() {
     // is 300 wide or as wide as its longest item.
     m_profileBox = PlaceNew<DropDownBox>(group, "profileBox", {56, 104, 209, 20});
     m_profileBox->setMaxVisibleItems(8);
-    m_profileBox->view()->setMinimumWidth(300);
+    m_profileBox->setListMinimumWidth(300);
     for (const pocketreel::QualityPreset& preset : pocketreel::kQualityPresets)
         m_profileBox->addItem(FromStd(preset.MainItem));
     m_settingsButton =

@@ -24,10 +24,8 @@ void MainWindow::createPreviewControls() {
     auto* group =
         Place(new QGroupBox(QStringLiteral("Preview"), this), "previewGroup", {12, 240, 385, 265});
     auto* videoWindow = PlaceNew<pocketreel::VideoWindow>(group, "videoWindow", {1, 23, 383, 241});
-    const QPixmap still(QStringLiteral(":/app/placeholder.png"));
-    m_placeholder =
-        PlaceNew<QLabel>(videoWindow, "previewPlaceholder", {QPoint(0, 0), still.size()});
-    m_placeholder->setPixmap(still);
+    // The picture itself is put in once the window is on the screen (showPlaceholderPicture).
+    m_placeholder = PlaceNew<QLabel>(videoWindow, "previewPlaceholder", {0, 0, 381, 245});
 
     m_previewGraph = new pocketreel::FilterGraph(this);
     m_previewGraph->setObjectName(QStringLiteral("previewGraph"));
@@ -50,6 +48,13 @@ void MainWindow::createPreviewControls() {
     m_timeLabel = PlaceLabel(this, "timeLabel", QStringLiteral("00:00:00 / 00:00:00"),
                              QRect{274, 512, 105, 13});
     m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// Decoding the picture is left until the window has been asked onto the screen, which it
+// then reaches sooner; the picture is in place before the window's first paint.
+void MainWindow::showPlaceholderPicture() {
+    if (m_placeholder->pixmap().isNull())
+        m_placeholder->setPixmap(QPixmap(QStringLiteral(":/app/placeholder.png")));
 }
 
 void MainWindow::connectPreviewCommands() {

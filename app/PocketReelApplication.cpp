@@ -28,13 +28,16 @@ void ApplySkin(QApplication& app) {
 PocketReelApplication::PocketReelApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("PocketReel"));
     setDesktopFileName(QStringLiteral(POCKETREEL_APP_ID));
-    // The program's own pictures: looking the icon up in the desktop's theme would read the
-    // theme's folders at every start.
+    pocketreel::UseCNumericLocale();
+    ApplySkin(*this);
+}
+
+// The program's own pictures: looking the icon up in the desktop's theme would read the
+// theme's folders at every start.
+void PocketReelApplication::setProgramIcon() {
     QIcon icon(QStringLiteral(":/app/icon-48.png"));
     icon.addFile(QStringLiteral(":/app/icon-128.png"));
     setWindowIcon(icon);
-    pocketreel::UseCNumericLocale();
-    ApplySkin(*this);
 }
 
 bool PocketReelApplication::notify(QObject* receiver, QEvent* event) {

@@ -10,5 +10,8 @@ class PocketReelApplication : public QApplication {
 public:
     PocketReelApplication(int& argc, char** argv);
 
+    // The icon of every window; the program sets it once its main window is on the screen.
+    static void setProgramIcon();
+
     bool notify(QObject* receiver, QEvent* event) override;
 };

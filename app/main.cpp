@@ -16,7 +16,6 @@ int main(int argc, char** argv) {
     fonts.wait();
     try {
         const AppWindows windows = StartAppWindows(AppPaths::ForThisProgram());
-        windows.mainWindow->show();
         // Files handed over by "Open with" take the way of "Add" once the window is up, so
         // its messages and the codec help show over it.
         MainWindow* mainWindow = windows.mainWindow.get();

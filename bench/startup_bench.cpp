@@ -139,6 +139,12 @@ int main(int argc, char** argv) {
     const double bareMedian = Median(bareTimes);
     std::printf("median of %d: program %.1f ms, bare window %.1f ms\n", runs, programMedian * 1000,
                 bareMedian * 1000);
+    // The quickest runs say what each start costs when nothing else on the machine gets in
+    // the way; the medians, what a user meets.
+    const double programBest = *std::min_element(programTimes.begin(), programTimes.end());
+    const double bareBest = *std::min_element(bareTimes.begin(), bareTimes.end());
+    std::printf("quickest of %d: program %.1f ms, bare window %.1f ms, ratio %.2f\n", runs,
+                programBest * 1000, bareBest * 1000, programBest / bareBest);
     std::printf("startup ratio: %.2f (target <= 1.5)\n", programMedian / bareMedian);
     std::printf("idle memory: %.1f MB (target < 100)\n", Median(resident));
     return 0;

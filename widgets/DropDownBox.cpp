@@ -1,5 +1,6 @@
 #include "widgets/DropDownBox.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QStyleOptionComboBox>
@@ -11,9 +12,24 @@
 
 DropDownBox::DropDownBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
-    // The combo box's own menu-like delegate ignores the stylesheet's item rules and reserves
-    // room for marks the list never shows; the plain item delegate draws what the skin says.
-    setItemDelegate(new QStyledItemDelegate(this));
+}
+
+void DropDownBox::setListMinimumWidth(int width) {
+    m_listMinimumWidth = width;
+}
+
+// The open list is made when it first opens: a window shows sooner without building the list
+// of every box it holds.
+void DropDownBox::showPopup() {
+    if (!m_listReady) {
+        m_listReady = true;
+        // The combo box's own menu-like delegate ignores the stylesheet's item rules and
+        // reserves room for marks the list never shows; the plain item delegate draws what the
+        // skin says.
+        setItemDelegate(new QStyledItemDelegate(this));
+        view()->setMinimumWidth(m_listMinimumWidth);
+    }
+    QComboBox::showPopup();
 }
 
 void DropDownBox::setElideMode(Qt::TextElideMode mode) {

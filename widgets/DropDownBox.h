@@ -20,6 +20,10 @@ public:
     // The text the closed box shows: the current item, shortened to the room it has.
     QString shownText() const;
 
+    // The open list is at least this wide, however narrow the box.
+    void setListMinimumWidth(int width);
+    void showPopup() override;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -28,4 +32,6 @@ private:
     int textRoom() const;
 
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
+    int m_listMinimumWidth = 0;
+    bool m_listReady = false;
 };

@@ -163,7 +163,9 @@ void MainWindowTest::EveryControlSitsAtItsPlaceWithItsText() {
     }
     for (const char* glyph : {"playButton", "pauseButton"})
         QVERIFY(!Child<QToolButton>(window, glyph)->icon().isNull());
-    QCOMPARE(Child<QLabel>(window, "previewPlaceholder")->pixmap().size(), QSize(381, 245));
+    // The picture is put in as the window first shows.
+    windows.mainWindow->show();
+    QTRY_COMPARE(Child<QLabel>(window, "previewPlaceholder")->pixmap().size(), QSize(381, 245));
     auto* time = Child<QLabel>(window, "timeLabel");
     QVERIFY(time->alignment().testFlag(Qt::AlignRight));
     time->ensurePolished();

@@ -4,7 +4,7 @@
 # build folder), APPLICATIONS_DIR (absolute, without DESTDIR).
 
 # The program as one argument of the entry's Exec key: quoted when it holds a character the
-# desktop entry specification reserves, such as the blank in "/home/ann/My Programs".
+# freedesktop.org desktop entry format reserves, such as the blank in "/home/ann/My Programs".
 function(_pocketreel_exec_argument path out)
   string(REPLACE "%" "%%" argument "${path}")
   set(needs_quotes FALSE)

@@ -24,8 +24,8 @@ bool EntryExists(const std::string& path);
 // mode bits for an ordinary user, and for root only a read-only file system says no.
 bool IsWritableFolder(const std::string& folder);
 
-// Creates a folder and the folders on its way (mode 0700, as the XDG base directory
-// specification asks). True when the folder exists afterwards.
+// Creates a folder and the folders on its way (mode 0700, as freedesktop.org's base
+// directory rules ask). True when the folder exists afterwards.
 bool MakeFolders(const std::string& folder);
 
 // What decides where the program keeps its files: the folder it runs from and the user's
@@ -42,7 +42,7 @@ struct FolderEnvironment {
 };
 
 // An XDG base folder: the variable's value when it is an absolute path, else home + "/" +
-// fallbackBelowHome (a relative or empty value is ignored, as the specification says).
+// fallbackBelowHome (a relative or empty value is ignored, as freedesktop.org's rules say).
 // Without a trailing "/".
 std::string XdgBaseFolder(std::string_view value, std::string_view home,
                           std::string_view fallbackBelowHome);

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <poll.h>
@@ -399,6 +400,15 @@ std::set<std::string> OpenFiles(pid_t pid) {
     return files;
 }
 
+// What a process runs, once it has started its own program: a child the front-end has forked
+// still shows the front-end's name (and its descriptors) until it starts ffmpeg or ffprobe.
+std::string ProgramName(pid_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 TEST(FrontEnds, ProgressOnTheChannelRisesToTheEndAndTheChannelNeverReachesFfmpeg) {
     struct Case {
         const char* name;
@@ -443,6 +453,8 @@ TEST(FrontEnds, ProgressOnTheChannelRisesToTheEndAndTheChannelNeverReachesFfmpeg
             if (n > 0)
                 text.append(buffer, static_cast<std::size_t>(n));
             for (const pid_t child : Children(pid)) {
+                if (!ProgramName(child).starts_with("ff"))
+                    continue;
                 children.insert(child);
                 leaked = leaked || OpenFiles(child).contains(pipeName);
             }

@@ -443,5 +443,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConversionTest)
+POCKETREEL_UI_TEST_MAIN(ConversionTest)
 #include "ConversionTest.moc"

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -92,11 +93,20 @@ private:
         return Clip("long.avi", {.seconds = 60, .width = 640, .height = 360});
     }
 
-    // Presses the progress window's "Cancel" once an encoder is at work on outputPath.
-    std::unique_ptr<Poller> CancelWhenEncoding(const std::string& outputPath) {
-        return std::make_unique<Poller>([this, outputPath] {
-            if (!Progress().isVisible() || pocketreel::test::ProcessesNaming(outputPath).empty())
+    // Presses the progress window's "Cancel" once an encoder is at work on outputPath. A held
+    // encoder is stopped first: it cannot answer the cancel's SIGTERM and ends only with the
+    // SIGKILL after the runner's grace, so its worker is certainly still finishing meanwhile.
+    enum class Encoder { Running, Held };
+    std::unique_ptr<Poller> CancelWhenEncoding(const std::string& outputPath,
+                                               Encoder encoder = Encoder::Running) {
+        return std::make_unique<Poller>([this, outputPath, encoder] {
+            const std::vector<int> encoders = pocketreel::test::ProcessesNaming(outputPath);
+            if (!Progress().isVisible() || encoders.empty())
                 return false;
+            if (encoder == Encoder::Held) {
+                for (const int pid : encoders)
+                    ::kill(pid, SIGSTOP);
+            }
             Child<QPushButton>(Progress(), "cancelButton")->click();
             return true;
         });
@@ -289,7 +299,7 @@ private slots:
     void aNewConvertWaitsForACancelledWorkerStillFinishing() {
         const ConversionJob first = AddRow(LongClip(), "00:00:20", "M4V1.MP4");
         MessageBoxCloser boxes;
-        const auto cancel = CancelWhenEncoding(first.Output);
+        const auto cancel = CancelWhenEncoding(first.Output, Encoder::Held);
         PressConvert();
         // The cancelled row has not shown its end yet: its worker is still finishing.
         QCOMPARE(Status(0), std::string("Progressing"));

@@ -7,6 +7,7 @@
 #include "preview/TrimBar.h"
 #include "preview/TrimBarPictures.h"
 #include "widgets/ErrorDisplay.h"
+#include "widgets/Pictures.h"
 #include "widgets/PlacedControls.h"
 
 #include "platform/qt/FilterGraph.h"
@@ -54,7 +55,8 @@ void MainWindow::createPreviewControls() {
 // then reaches sooner; the picture is in place before the window's first paint.
 void MainWindow::showPlaceholderPicture() {
     if (m_placeholder->pixmap().isNull())
-        m_placeholder->setPixmap(QPixmap(QStringLiteral(":/app/placeholder.png")));
+        m_placeholder->setPixmap(
+            QPixmap::fromImage(ReadPicture(QStringLiteral(":/app/placeholder.png"))));
 }
 
 void MainWindow::connectPreviewCommands() {

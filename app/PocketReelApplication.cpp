@@ -2,10 +2,12 @@
 
 #include "platform/qt/FilterGraph.h"
 #include "widgets/ErrorDisplay.h"
+#include "widgets/Pictures.h"
 
 #include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QStyleFactory>
 
 #include <exception>
@@ -35,8 +37,10 @@ PocketReelApplication::PocketReelApplication(int& argc, char** argv) : QApplicat
 // The program's own pictures: looking the icon up in the desktop's theme would read the
 // theme's folders at every start.
 void PocketReelApplication::setProgramIcon() {
-    QIcon icon(QStringLiteral(":/app/icon-48.png"));
-    icon.addFile(QStringLiteral(":/app/icon-128.png"));
+    QIcon icon;
+    for (const QString& picture :
+         {QStringLiteral(":/app/icon-48.png"), QStringLiteral(":/app/icon-128.png")})
+        icon.addPixmap(QPixmap::fromImage(ReadPicture(picture)));
     setWindowIcon(icon);
 }
 

@@ -1,14 +1,14 @@
 #include "preview/TrimBarPictures.h"
 
 #include "preview/TrimBar.h"
+#include "widgets/Pictures.h"
 
-#include <QImage>
 #include <QString>
 
 void LoadTrimBarPictures(TrimBar& bar) {
-    bar.setBeginMarkerPicture(QImage(QStringLiteral(":/preview/begin-marker.png")));
-    bar.setEndMarkerPicture(QImage(QStringLiteral(":/preview/end-marker.png")));
-    bar.setSpanPicture(QImage(QStringLiteral(":/preview/span.png")));
-    bar.setBackgroundPicture(QImage(QStringLiteral(":/preview/background.png")));
-    bar.setPlayHeadPicture(QImage(QStringLiteral(":/preview/play-head.png")));
+    bar.setBeginMarkerPicture(ReadPicture(QStringLiteral(":/preview/begin-marker.png")));
+    bar.setEndMarkerPicture(ReadPicture(QStringLiteral(":/preview/end-marker.png")));
+    bar.setSpanPicture(ReadPicture(QStringLiteral(":/preview/span.png")));
+    bar.setBackgroundPicture(ReadPicture(QStringLiteral(":/preview/background.png")));
+    bar.setPlayHeadPicture(ReadPicture(QStringLiteral(":/preview/play-head.png")));
 }

@@ -1,5 +1,7 @@
 #include "widgets/PlacedControls.h"
 
+#include "widgets/Pictures.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +33,7 @@ QToolButton* PlacePictureButton(QWidget* parent, const char* name, const QString
                                 const QString& picture, QSize pictureSize, const QRect& geometry) {
     auto* button = PlaceNew<QToolButton>(parent, name, geometry);
     button->setText(text);
-    button->setIcon(QIcon(picture));
+    button->setIcon(QIcon(QPixmap::fromImage(ReadPicture(picture))));
     button->setIconSize(pictureSize);
     button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly
                                               : Qt::ToolButtonTextUnderIcon);

@@ -79,6 +79,16 @@ private:
     ConversionListView& List() const { return *pocketreel::test::ListOf(Main()); }
     std::string Status(int row) const { return List().status(row); }
 
+    // Whether the row writing outputPath shows "Progressing" (the worker's report of its start
+    // reaches the window queued, possibly after its encoder is already seen running).
+    bool RowShowsProgress(const std::string& outputPath) const {
+        for (int row = 0; row < List().rowCount(); ++row) {
+            if (List().job(row).Output == outputPath)
+                return Status(row) == "Progressing";
+        }
+        return false;
+    }
+
     void PressConvert() const { Child<QToolButton>(Main(), "convertButton")->click(); }
 
     std::string Clip(const std::string& name, pocketreel::test::ClipOptions options = {}) {
@@ -93,15 +103,18 @@ private:
         return Clip("long.avi", {.seconds = 60, .width = 640, .height = 360});
     }
 
-    // Presses the progress window's "Cancel" once an encoder is at work on outputPath. A held
-    // encoder is stopped first: it cannot answer the cancel's SIGTERM and ends only with the
-    // SIGKILL after the runner's grace, so its worker is certainly still finishing meanwhile.
+    // Presses the progress window's "Cancel" once the row writing outputPath shows that it
+    // progresses and an encoder is at work on it. A held encoder is stopped first: it cannot
+    // answer the cancel's SIGTERM and ends only with the SIGKILL after the runner's grace, so
+    // its worker is certainly still finishing meanwhile.
     enum class Encoder { Running, Held };
     std::unique_ptr<Poller> CancelWhenEncoding(const std::string& outputPath,
                                                Encoder encoder = Encoder::Running) {
         return std::make_unique<Poller>([this, outputPath, encoder] {
+            if (!Progress().isVisible() || !RowShowsProgress(outputPath))
+                return false;
             const std::vector<int> encoders = pocketreel::test::ProcessesNaming(outputPath);
-            if (!Progress().isVisible() || encoders.empty())
+            if (encoders.empty())
                 return false;
             if (encoder == Encoder::Held) {
                 for (const int pid : encoders)
@@ -302,7 +315,7 @@ private slots:
         const auto cancel = CancelWhenEncoding(first.Output, Encoder::Held);
         PressConvert();
         // The cancelled row has not shown its end yet: its worker is still finishing.
-        QCOMPARE(Status(0), std::string("Progressing"));
+        QCOMPARE(QString::fromStdString(Status(0)), QStringLiteral("Progressing"));
 
         // Right away "Convert" again. Had the cancelled worker gone on beside the new one, its
         // "Done" and "Abort" would show up while the new run converts the row.

@@ -15,7 +15,6 @@
 #include "Paths.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -58,9 +57,7 @@ bool MainWindow::isConverting() const {
 void MainWindow::startConversion() {
     const int rowCount = m_conversionList->rowCount();
     if (rowCount == 0) {
-        QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
-                    QStringLiteral("Please add video files to list"), QMessageBox::Ok, this)
-            .exec();
+        ShowErrorMessage(this, QStringLiteral("Please add video files to list"));
         return;
     }
     // Cancel closes the progress window at once while the worker still ends its rows; it ends

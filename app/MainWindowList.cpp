@@ -24,7 +24,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -134,9 +133,7 @@ void MainWindow::addFiles(const QStringList& files) {
         const std::string path = file.toStdString();
         // A pipe or a device would hang the preview and the encoders; it is no video file.
         if (const std::optional<std::string> reason = pocketreel::WhyNotConvertible(path)) {
-            QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
-                        QString::fromStdString(*reason), QMessageBox::Ok, this)
-                .exec();
+            ShowErrorMessage(this, QString::fromStdString(*reason));
             continue;
         }
         probeFile(path);

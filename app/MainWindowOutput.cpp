@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -89,11 +88,8 @@ void MainWindow::browseOutputFolder() {
     // Config.ini keeps one value a line: a line break in the name would end the value there
     // and leave the rest behind as a stray line.
     if (!pocketreel::CanStoreInIni(chosen.toStdString())) {
-        QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
-                    QStringLiteral("PocketReel cannot use a folder whose name contains a line "
-                                   "break. Please choose another folder."),
-                    QMessageBox::Ok, this)
-            .exec();
+        ShowErrorMessage(this, QStringLiteral("PocketReel cannot use a folder whose name contains "
+                                              "a line break. Please choose another folder."));
         return;
     }
     m_settings.OutputFolder = pocketreel::WithTrailingSeparator(chosen.toStdString());

@@ -18,3 +18,8 @@ void ShowException(const std::exception& error) {
 void ShowUnknownException() {
     ShowExceptionText(QString());
 }
+
+void ShowErrorMessage(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, parent);
+    box.exec();
+}

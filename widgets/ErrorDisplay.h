@@ -3,10 +3,17 @@
 #include <exception>
 #include <utility>
 
+class QString;
+class QWidget;
+
 // The program's one exception display: a message box with the error's text, captioned with
 // the product name. Anything thrown that is not a std::exception shows an empty message.
 void ShowException(const std::exception& error);
 void ShowUnknownException();
+
+// What a window says when it refuses a request (an empty list, a folder or file it cannot
+// use): a warning captioned "Error" over parent, waited for.
+void ShowErrorMessage(QWidget* parent, const QString& text);
 
 // Runs work and shows what it throws in the exception display. Handlers reached from mouse,
 // keyboard and timers go through it: Qt is built without exception support, so an error that

@@ -31,6 +31,7 @@ using pocketreel::test::ChooseFiles;
 using pocketreel::test::ListOf;
 using pocketreel::test::ModalWindows;
 using pocketreel::test::PreviewControls;
+using pocketreel::test::Q;
 using pocketreel::test::RowText;
 using pocketreel::test::RowTexts;
 using pocketreel::test::ShownWindows;
@@ -39,10 +40,6 @@ using pocketreel::test::TempDir;
 namespace {
 
 const std::string kSettings = "PspNumber=30000\n";
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // What the dialog lists in its folder under the chosen filter.
 QStringList Listed(QFileDialog* dialog) {

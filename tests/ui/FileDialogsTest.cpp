@@ -25,14 +25,11 @@ using pocketreel::test::Child;
 using pocketreel::test::ChooseFiles;
 using pocketreel::test::NextModal;
 using pocketreel::test::ProgramFolder;
+using pocketreel::test::Q;
 using pocketreel::test::ShownWindows;
 using pocketreel::test::TempDir;
 
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Runs a command of the main window that opens a file dialog, and hands the dialog to act,
 // which finishes it.

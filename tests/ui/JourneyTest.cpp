@@ -48,16 +48,13 @@ using pocketreel::test::TempDir;
 namespace fs = std::filesystem;
 
 using pocketreel::test::NamesIn;
+using pocketreel::test::Q;
 
 namespace {
 
 const QString kFirstClip = QStringLiteral("first clip.mov");
 const QString kSecondClip = QStringLiteral("second.rm");
 constexpr int kFileNumber = 500;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QStringList Names(const QTreeWidget& view) {
     QStringList names;

@@ -24,6 +24,7 @@ using pocketreel::test::ClickRow;
 using pocketreel::test::ListOf;
 using pocketreel::test::ModalWindows;
 using pocketreel::test::PreviewControls;
+using pocketreel::test::Q;
 using pocketreel::test::RowTexts;
 using pocketreel::test::ShownWindows;
 using pocketreel::test::TempDir;
@@ -31,10 +32,6 @@ using pocketreel::test::TempDir;
 namespace {
 
 const std::string kSettings = "PspNumber=1\n";
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Takes the play head by its middle, moves it a little to the right and lets it go.
 void DragPlayHead(TrimBar* bar) {

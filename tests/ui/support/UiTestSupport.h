@@ -38,6 +38,11 @@
 
 namespace pocketreel::test {
 
+// A text of the program's own (UTF-8) as Qt's, for comparing with what a control shows.
+inline QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
 // The control of the given kind that a window names so; a test that asks for a control the
 // window does not have fails loudly instead of dereferencing null.
 template <typename Control> Control* Child(const QObject& window, const char* name) {

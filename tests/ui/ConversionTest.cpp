@@ -397,8 +397,8 @@ private slots:
     // The gauge follows the encoder: it rises while the row converts and is full at its end;
     // the caption names the row, the percent and, once there is one, the time left.
     void theGaugeAndCaptionShowTheRealProgress() {
-        const ConversionJob row = AddRow(
-            Clip("long.avi", {.seconds = 30, .width = 640, .height = 360}), "00:00:30", "M4V1.MP4");
+        // Long enough for several of the encoder's half-second reports even on a quick machine.
+        const ConversionJob row = AddRow(LongClip(), "00:01:00", "M4V1.MP4");
         MessageBoxCloser boxes;
         std::vector<int> gauge;
         QStringList captions;

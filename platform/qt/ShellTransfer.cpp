@@ -112,6 +112,9 @@ bool ShellTransfer(const std::vector<std::string>& sources, const std::string& d
     progress.setAutoClose(false);
     progress.setMinimumDuration(0);
     progress.setValue(0);
+    // Shown now, not by the dialog's own timer: a question the worker raises before that timer
+    // fired would otherwise end up under this modal dialog, where nobody can answer it.
+    progress.show();
 
     std::atomic<bool> cancel{false};
     QObject::connect(&progress, &QProgressDialog::canceled, &progress,

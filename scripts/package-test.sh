@@ -13,6 +13,20 @@ fail() {
   exit 1
 }
 
+# Waits for the started program, ending it after 30 s; true when it ended by itself with 0.
+ended_by_itself() {
+  sleep 30 &
+  local sleeper=$! ended= status=0
+  wait -n -p ended "$1" "$sleeper" || status=$?
+  if [[ $ended == "$sleeper" ]]; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+    return 1
+  fi
+  kill "$sleeper" 2>/dev/null || true
+  return "$status"
+}
+
 # The part that runs as the ordinary user inside the virtual X server: start the installed
 # program with both clips, convert with Ctrl+Return, close it. Prints nothing on success.
 if [[ ${1:-} == --convert ]]; then
@@ -23,7 +37,7 @@ if [[ ${1:-} == --convert ]]; then
   trap 'kill "$pid" 2>/dev/null || true' EXIT
   main=$(timeout 60 xdotool search --sync --onlyvisible --name '^PocketReel$' | head -n 1) ||
     fail "the installed program showed no window"
-  window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+  window_named() { { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | head -n 1; }
   press() { xdotool windowfocus --sync "$1" key --clearmodifiers "$2"; }
   # The rows arrive once their lengths are read; until then Convert answers "Please add video
   # files to list", which is closed and Convert pressed again.
@@ -44,16 +58,14 @@ if [[ ${1:-} == --convert ]]; then
   note=$(timeout 300 xdotool search --sync --onlyvisible --name '^Note$' | head -n 1) ||
     fail "the conversion did not complete"
   press "$note" Return
-  # The progress window, modal over the main window, goes first: a window under a modal one
-  # ignores a close request.
+  # The progress window, modal over the main window, goes first (a window under a modal one
+  # ignores a close request): a click on its "Close" button, at 320,48 and 81 x 25 in it.
   progress=$(window_named '>>|^Output$')
-  [[ -z $progress ]] || press "$progress" Escape
+  [[ -z $progress ]] || xdotool mousemove --window "$progress" --sync 360 60 click 1
   timeout 30 bash -c "while xdotool search --onlyvisible --name '>>|^Output$' >/dev/null; do sleep 0.2; done" ||
     fail "the progress window did not close"
   "$close_request" "$main" || fail "the close request could not be sent"
-  status=0
-  timeout 30 tail --pid="$pid" -f /dev/null || status=$?
-  [[ $status == 0 ]] || fail "the program did not end after the close request"
+  ended_by_itself "$pid" || fail "the program did not end well after the close request"
   trap - EXIT
   exit 0
 fi
@@ -68,7 +80,7 @@ if [[ ${1:-} == --start-and-close ]]; then
   main=$(timeout 60 xdotool search --sync --onlyvisible --name '^PocketReel$' | head -n 1) ||
     fail "the installed program showed no window to root"
   "$close_request" "$main" || fail "the close request could not be sent"
-  timeout 30 tail --pid="$pid" -f /dev/null || fail "root's program did not end"
+  ended_by_itself "$pid" || fail "root's program did not end well after the close request"
   trap - EXIT
   exit 0
 fi

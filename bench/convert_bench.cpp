@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     settings.Volume = 100;
     const EncoderTools tools{test::BinPath("msavcoder.exe"), test::BinPath("msavcoder2.exe")};
     const ConversionJob row{source, "00:00:00", "00:01:00", folder.File("M4V1.MP4"), ""};
-    const RowCommand frontEnds = BuildRowCommand(row, settings, tools, folder.Path());
+    const RowCommand frontEnds = BuildRowCommand(row, settings, tools, folder.File("temp.avi"));
     const RowCommand direct =
         DirectCommand(WhichFfmpeg(), source, folder.File("direct.MP4"), folder.File("direct.THM"));
 

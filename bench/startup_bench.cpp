@@ -77,8 +77,22 @@ struct Start {
     long residentKilobytes = 0;
 };
 
+// The X server unmaps a killed program's window in its own time: until it has, a search for
+// the next start's window would find the old one and time a start that never happened.
+void WaitUntilNoWindowNamed(Display* display, const char* title) {
+    const auto start = Clock::now();
+    while (MappedWindowNamed(display, title)) {
+        if (std::chrono::duration<double>(Clock::now() - start).count() > 30) {
+            std::fprintf(stderr, "startup_bench: a window \"%s\" stays on the display\n", title);
+            std::exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+
 // Starts program, waits for its window titled title, optionally lets it idle, ends it.
 Start TimeStart(Display* display, const std::string& program, const char* title, bool idle) {
+    WaitUntilNoWindowNamed(display, title);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = 0;
     const auto start = Clock::now();

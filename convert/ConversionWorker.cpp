@@ -7,6 +7,7 @@
 #include "RowCommand.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -143,16 +144,22 @@ void ConversionWorker::convertRow(int row) {
 
 RowResult ConversionWorker::runRow(int row) {
     const pocketreel::ConversionJob& job = m_plan.rows[std::size_t(row)];
+    const bool realMedia = pocketreel::IsRealMediaSource(job.Source);
+    const std::string tempFile = pocketreel::InstanceTempFile(m_plan.tempFolder);
     // The cache folder may have been cleaned while the program ran.
-    if (pocketreel::IsRealMediaSource(job.Source))
+    if (realMedia)
         pocketreel::MakeFolders(m_plan.tempFolder);
     const pocketreel::RowCommand command = pocketreel::BuildRowCommand(
-        job, m_plan.settings, pocketreel::CurrentEncoderTools(), m_plan.tempFolder);
+        job, m_plan.settings, pocketreel::CurrentEncoderTools(), tempFile);
     writeTrace(command.Text() + "\r\n");
     const pocketreel::ChainResult chain = pocketreel::RunChain(
         command, m_stop, [this, row](const pocketreel::ChainProgress& progress) {
             emit rowProgressed(row, progress.RowFraction);
         });
+    // Only this row's later steps read the pre-pass's file; kept, it would fill the cache with
+    // a copy of every RealMedia span ever converted, whether the row succeeded or not.
+    if (realMedia)
+        ::unlink(tempFile.c_str());
     // A chain ended by the user's cancel is no failure of the row.
     if (chain.Cancelled() || m_stop.Cancelled())
         return {RowResult::Aborted, {}};

@@ -19,7 +19,7 @@
 struct ConversionPlan {
     std::vector<pocketreel::ConversionJob> rows; // in list order
     pocketreel::EncodingSettings settings;
-    std::string tempFolder; // where a RealMedia row's pre-pass writes temp.avi
+    std::string tempFolder; // where a RealMedia row's pre-pass writes this program's temp file
     std::string traceFile;  // receives each row's command line, and a failed row's reason
     int parallelRows = 1;   // how many rows may convert at once
 };
@@ -49,8 +49,8 @@ Q_DECLARE_METATYPE(ConversionSummary)
 
 // Converts the rows of a plan, up to plan.parallelRows at once, each row's chain of encoder
 // steps in a process group of its own. Rows start in list order; two RealMedia rows never
-// run at once, as their pre-passes share temp.avi. The worker owns no widget and reads no
-// window: it reports through its signals, which reach the windows queued on their own
+// run at once, as their pre-passes share this program's temporary file. The worker owns no widget
+// and reads no window: it reports through its signals, which reach the windows queued on their own
 // thread, each row's in the order it sends them.
 class ConversionWorker : public QObject {
     Q_OBJECT

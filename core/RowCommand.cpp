@@ -122,7 +122,7 @@ struct RowValues {
 };
 
 RowValues DeriveValues(const ConversionJob& row, const EncodingSettings& settings,
-                       const std::string& tempFolder) {
+                       const std::string& tempFile) {
     RowValues values;
     values.realMedia = IsRealMediaSource(row.Source);
     values.sizeText =
@@ -134,7 +134,7 @@ RowValues DeriveValues(const ConversionJob& row, const EncodingSettings& setting
     values.volumeText = IntToStr(settings.Volume);
     values.durationText = SpanDuration(row.BeginTime, row.EndTime);
     values.thumbnailPath = ThumbnailPath(row.Output);
-    values.tempPath = TempPath(tempFolder);
+    values.tempPath = tempFile;
     values.inputPath = values.realMedia ? values.tempPath : row.Source;
     return values;
 }
@@ -206,8 +206,8 @@ std::string RowCommand::Text() const {
 }
 
 RowCommand BuildRowCommand(const ConversionJob& row, const EncodingSettings& settings,
-                           const EncoderTools& tools, const std::string& tempFolder) {
-    const RowValues values = DeriveValues(row, settings, tempFolder);
+                           const EncoderTools& tools, const std::string& tempFile) {
+    const RowValues values = DeriveValues(row, settings, tempFile);
     RowCommand command;
     if (values.realMedia)
         command.Steps.push_back(PrePassStep(row, values, tools));
@@ -244,10 +244,6 @@ std::string ChannelText(std::int32_t channelsIndex) {
 
 std::string ThumbnailPath(std::string_view output) {
     return ReplaceExtension(output, ".THM");
-}
-
-std::string TempPath(std::string_view tempFolder) {
-    return std::string(tempFolder) + kPathSeparator + "temp.avi";
 }
 
 } // namespace pocketreel

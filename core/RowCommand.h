@@ -40,10 +40,10 @@ struct RowCommand {
     std::string Text() const;
 };
 
-// tempFolder receives the RealMedia pre-pass's temp.avi (the program's folder when it can be
-// written, as in a portable copy; else the user's cache folder).
+// tempFile is the file the RealMedia pre-pass writes and the later steps read (the design's
+// temp.avi; each running program has a name of its own, so two never share one).
 RowCommand BuildRowCommand(const ConversionJob& row, const EncodingSettings& settings,
-                           const EncoderTools& tools, const std::string& tempFolder);
+                           const EncoderTools& tools, const std::string& tempFile);
 
 // The length of the span from begin to end as TimeText (hours unwrapped).
 std::string SpanDuration(std::string_view begin, std::string_view end);
@@ -58,7 +58,5 @@ std::string ScaleText(std::int32_t resolutionIndex);
 std::string RateText(std::int32_t frameRateIndex);
 std::string ChannelText(std::int32_t channelsIndex);
 std::string ThumbnailPath(std::string_view output);
-// tempFolder + "/temp.avi"
-std::string TempPath(std::string_view tempFolder);
 
 } // namespace pocketreel

@@ -96,8 +96,13 @@ std::string XdgBaseFolder(std::string_view value, std::string_view home,
     return std::string(home) + "/" + std::string(fallbackBelowHome);
 }
 
+bool IsPortable(const FolderEnvironment& environment) {
+    return environment.IsFile(environment.ProgramFolder + "/" + kPortableMarker) &&
+           environment.CanWriteIn(environment.ProgramFolder);
+}
+
 std::string ConfigIniPath(const FolderEnvironment& environment) {
-    if (environment.CanWriteIn(environment.ProgramFolder))
+    if (IsPortable(environment))
         return FactoryConfigPath(environment);
     return XdgBaseFolder(environment.ConfigHome, environment.Home, ".config") + kOwnFolder +
            "/Config.ini";
@@ -108,7 +113,7 @@ std::string FactoryConfigPath(const FolderEnvironment& environment) {
 }
 
 std::string TempFileFolder(const FolderEnvironment& environment) {
-    if (environment.CanWriteIn(environment.ProgramFolder))
+    if (IsPortable(environment))
         return environment.ProgramFolder;
     return XdgBaseFolder(environment.CacheHome, environment.Home, ".cache") + kOwnFolder;
 }
@@ -134,6 +139,10 @@ std::string TraceFilePath() {
     const std::string path = TraceFilePath(FolderEnvironment::OfThisProcess());
     MakeFolders(ParentFolder(path));
     return path;
+}
+
+std::string InstanceTempFile(const std::string& folder) {
+    return folder + "/temp-" + std::to_string(::getpid()) + ".avi";
 }
 
 bool PlaceConfigIni(const std::string& configIni, const std::string& factoryIni,

@@ -28,8 +28,9 @@ bool IsWritableFolder(const std::string& folder);
 // directory rules ask). True when the folder exists afterwards.
 bool MakeFolders(const std::string& folder);
 
-// What decides where the program keeps its files: the folder it runs from and the user's
-// environment. The program takes them from the running process; tests hand in their own.
+// What decides where the program keeps its files: the folder it runs from, what lies there
+// and the user's environment. The program takes them from the running process; tests hand in
+// their own.
 struct FolderEnvironment {
     std::string ProgramFolder; // the executable's folder, without a trailing "/"
     std::string Home;          // the user's home folder, without a trailing "/"
@@ -37,6 +38,7 @@ struct FolderEnvironment {
     std::string CacheHome;     // $XDG_CACHE_HOME
     std::string StateHome;     // $XDG_STATE_HOME
     std::function<bool(const std::string& folder)> CanWriteIn = IsWritableFolder;
+    std::function<bool(const std::string& path)> IsFile = RegularFileExists;
 
     static FolderEnvironment OfThisProcess();
 };
@@ -47,15 +49,23 @@ struct FolderEnvironment {
 std::string XdgBaseFolder(std::string_view value, std::string_view home,
                           std::string_view fallbackBelowHome);
 
-// The program keeps its files beside itself when it can write there (a portable copy, the
-// build folder). An installed copy under a read-only prefix cannot, so each user's files go
-// to that user's XDG folders instead.
+// The name of the marker file that makes a copy of the program portable.
+inline constexpr const char* kPortableMarker = "portable";
 
-// Beside the program, else $XDG_CONFIG_HOME/PocketReel/Config.ini (~/.config/PocketReel/).
+// A copy is portable, keeping Config.ini and the temporary file beside itself, only when a
+// file named "portable" lies beside it (the build folder has one, an install never does) and
+// it can write there. Whether the folder is writable alone decides nothing: root can write
+// into /usr/lib, and a user into a program installed in their own ~/.local, and neither may
+// turn the shared factory file into their own settings. Every other copy keeps each user's
+// files in that user's XDG folders.
+bool IsPortable(const FolderEnvironment& environment);
+
+// Beside a portable program, else $XDG_CONFIG_HOME/PocketReel/Config.ini
+// (~/.config/PocketReel/).
 std::string ConfigIniPath(const FolderEnvironment& environment);
-// The factory Config.ini that ships beside the program.
+// The factory Config.ini that ships beside the program; only ever read unless portable.
 std::string FactoryConfigPath(const FolderEnvironment& environment);
-// Where the RealMedia pre-pass writes temp.avi: the program's folder, else
+// Where the RealMedia pre-pass writes its temporary file: beside a portable program, else
 // $XDG_CACHE_HOME/PocketReel (~/.cache/PocketReel). Without a trailing "/".
 std::string TempFileFolder(const FolderEnvironment& environment);
 // The trace of the last command line: $XDG_STATE_HOME/PocketReel/aaa.txt
@@ -67,6 +77,11 @@ std::string TraceFilePath(const FolderEnvironment& environment);
 std::string ConfigIniPath();
 std::string TempFileFolder();
 std::string TraceFilePath();
+
+// The pre-pass file of this running program in folder: "temp-<process id>.avi", so two
+// copies of the program (two windows, two users' sessions of a portable copy) never write
+// one file. Without creating anything.
+std::string InstanceTempFile(const std::string& folder);
 
 // Makes sure a Config.ini is at configIni: when none is there, the folders on its way are
 // created and it is written with the text of factoryIni, or with fallbackText when that cannot

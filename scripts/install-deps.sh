@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-utils xdotool libx11-dev
   desktop-file-utils appstream librsvg2-bin
   dbus-daemon
+  dpkg-dev file lintian
 )
 
 missing=()

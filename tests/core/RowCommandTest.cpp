@@ -16,7 +16,7 @@ using Args = std::vector<std::string>;
 
 const EncoderTools kTools{"/opt/pocketreel/bin/msavcoder.exe",
                           "/opt/pocketreel/bin/msavcoder2.exe"};
-const std::string kTempFolder = "/opt/pocketreel/bin";
+const std::string kTempFile = "/opt/pocketreel/bin/temp.avi";
 
 // 320x240, 29.97, stereo, 450 and 48 kbit/s, volume 100.
 EncodingSettings ExampleSettings() {
@@ -37,7 +37,7 @@ ConversionJob ExampleRow(const std::string& source) {
 
 TEST(RowCommand, OrdinarySourceGivesEncodeAndThumbnailCharacterForCharacter) {
     const RowCommand command = BuildRowCommand(ExampleRow("/home/ann/Videos/holiday.avi"),
-                                               ExampleSettings(), kTools, kTempFolder);
+                                               ExampleSettings(), kTools, kTempFile);
     EXPECT_EQ(command.Text(),
               "cmd /c /opt/pocketreel/bin/msavcoder.exe -i \"/home/ann/Videos/holiday.avi\"  "
               "-vcodec xvid -vsync -async  -aspect 16:9 -ss 00:00:10 -t 00:01:05 -s 320x240  "
@@ -74,7 +74,7 @@ TEST(RowCommand, OrdinarySourceGivesEncodeAndThumbnailCharacterForCharacter) {
 
 TEST(RowCommand, RealMediaSourceGoesThroughThePrePassAndTheTempFile) {
     const RowCommand command = BuildRowCommand(ExampleRow("/home/ann/Videos/holiday.rmvb"),
-                                               ExampleSettings(), kTools, kTempFolder);
+                                               ExampleSettings(), kTools, kTempFile);
     EXPECT_EQ(command.Text(),
               "cmd /c /opt/pocketreel/bin/msavcoder2.exe -vf scale=320:240 -ss 00:00:10 "
               "-endpos 00:01:05 -ofps 29.97 -srate 24000  -oac mp3lame  "
@@ -139,7 +139,7 @@ TEST(RowCommand, RealMediaSourceGoesThroughThePrePassAndTheTempFile) {
 TEST(RowCommand, EveryStepTextIsItsProgramAndArgumentsAsWritten) {
     for (const std::string source : {"/home/ann/Videos/holiday.avi", "/home/ann/clip.rm"}) {
         const RowCommand command =
-            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, kTempFolder);
+            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, kTempFile);
         std::string joined = "cmd /c ";
         for (std::size_t i = 0; i < command.Steps.size(); ++i)
             joined += (i ? " && " : "") + command.Steps[i].Text;
@@ -153,11 +153,11 @@ TEST(RowCommand, ResolutionOneUsesTheColonFormForRealMediaOnly) {
     EncodingSettings settings = ExampleSettings();
     settings.ResolutionIndex = 1;
     const RowCommand ordinary =
-        BuildRowCommand(ExampleRow("/v/clip.avi"), settings, kTools, kTempFolder);
+        BuildRowCommand(ExampleRow("/v/clip.avi"), settings, kTools, kTempFile);
     EXPECT_NE(ordinary.Steps[0].Text.find(" -s 368x208  -r "), std::string::npos);
 
     const RowCommand realMedia =
-        BuildRowCommand(ExampleRow("/v/clip.RMVB"), settings, kTools, kTempFolder);
+        BuildRowCommand(ExampleRow("/v/clip.RMVB"), settings, kTools, kTempFile);
     EXPECT_NE(realMedia.Steps[0].Text.find(" -vf scale=368:208 -ss "), std::string::npos);
     EXPECT_NE(realMedia.Steps[1].Text.find(" -s 368:208  -r "), std::string::npos);
 }
@@ -169,7 +169,7 @@ TEST(RowCommand, IndexesOutOfRangeLeaveTheirValuesEmpty) {
     settings.ChannelsIndex = 2;
     settings.VideoKbps = -5;
     const RowCommand ordinary =
-        BuildRowCommand(ExampleRow("/v/clip.avi"), settings, kTools, kTempFolder);
+        BuildRowCommand(ExampleRow("/v/clip.avi"), settings, kTools, kTempFile);
     EXPECT_NE(ordinary.Steps[0].Text.find(" -t 00:01:05 -s   -r   -ac   -b -5k  -ab "),
               std::string::npos);
     const Args& args = ordinary.Steps[0].Arguments;
@@ -177,7 +177,7 @@ TEST(RowCommand, IndexesOutOfRangeLeaveTheirValuesEmpty) {
     EXPECT_NE(std::search(args.begin(), args.end(), expected.begin(), expected.end()), args.end());
 
     const RowCommand realMedia =
-        BuildRowCommand(ExampleRow("/v/clip.ram"), settings, kTools, kTempFolder);
+        BuildRowCommand(ExampleRow("/v/clip.ram"), settings, kTools, kTempFile);
     EXPECT_NE(realMedia.Steps[0].Text.find(" -vf scale= -ss 00:00:10 -endpos 00:01:05 -ofps  "),
               std::string::npos);
     EXPECT_EQ(realMedia.Steps[0].Arguments[1], "scale=");
@@ -187,7 +187,7 @@ TEST(RowCommand, PathsWithBlanksStayOneArgumentEach) {
     ConversionJob row = ExampleRow("/home/ann/My Videos/a b.avi");
     row.Output = "/home/ann/My Videos/M4V12.MP4";
     const EncoderTools tools{"/opt/my tools/msavcoder.exe", "/opt/my tools/msavcoder2.exe"};
-    const RowCommand command = BuildRowCommand(row, ExampleSettings(), tools, kTempFolder);
+    const RowCommand command = BuildRowCommand(row, ExampleSettings(), tools, kTempFile);
     EXPECT_EQ(command.Steps[0].Program, "/opt/my tools/msavcoder.exe");
     EXPECT_EQ(command.Steps[0].Arguments[1], "/home/ann/My Videos/a b.avi");
     EXPECT_EQ(command.Steps[0].Arguments.back(), "/home/ann/My Videos/M4V12.MP4");
@@ -248,32 +248,32 @@ TEST(RowCommand, SpanDurationIsTheDifferenceAsTimeText) {
     EXPECT_THROW(SpanDuration("0a:00:00", "00:00:10"), ConvertError);
 }
 
-// An installed copy cannot write beside itself: temp.avi goes to the user's cache folder while
-// the encoders stay where they are, and only the temp file's path changes in the text.
-TEST(RowCommand, TheTempFileFollowsItsOwnFolderAndNothingElseMoves) {
-    const std::string cacheFolder = "/home/ann/.cache/PocketReel";
+// The temporary file is wherever the program puts it (the user's cache folder, a name of its
+// own for each running program) while the encoders stay where they are: only its path changes.
+TEST(RowCommand, TheTempFileGoesWhereItIsToldAndNothingElseMoves) {
+    const std::string cached = "/home/ann/.cache/PocketReel/temp-4242.avi";
     for (const char* source : {"/home/ann/Videos/holiday.rmvb", "/home/ann/Videos/holiday.avi"}) {
         const RowCommand beside =
-            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, kTempFolder);
-        const RowCommand cached =
-            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, cacheFolder);
-        const std::string besideProgram = kTempFolder + "/temp.avi";
+            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, kTempFile);
+        const RowCommand elsewhere =
+            BuildRowCommand(ExampleRow(source), ExampleSettings(), kTools, cached);
         std::string expected = beside.Text();
-        for (std::size_t at = expected.find(besideProgram); at != std::string::npos;
-             at = expected.find(besideProgram, at + 1))
-            expected.replace(at, besideProgram.size(), cacheFolder + "/temp.avi");
-        EXPECT_EQ(cached.Text(), expected) << source;
-        ASSERT_EQ(cached.Steps.size(), beside.Steps.size());
-        for (std::size_t i = 0; i < cached.Steps.size(); ++i)
-            EXPECT_EQ(cached.Steps[i].Program, beside.Steps[i].Program);
+        for (std::size_t at = expected.find(kTempFile); at != std::string::npos;
+             at = expected.find(kTempFile, at + 1))
+            expected.replace(at, kTempFile.size(), cached);
+        EXPECT_EQ(elsewhere.Text(), expected) << source;
+        ASSERT_EQ(elsewhere.Steps.size(), beside.Steps.size());
+        for (std::size_t i = 0; i < elsewhere.Steps.size(); ++i)
+            EXPECT_EQ(elsewhere.Steps[i].Program, beside.Steps[i].Program);
     }
     const RowCommand realMedia = BuildRowCommand(ExampleRow("/home/ann/Videos/holiday.rmvb"),
-                                                 ExampleSettings(), kTools, cacheFolder);
-    EXPECT_EQ(realMedia.Steps[0].Arguments.back(), cacheFolder + "/temp.avi");
-    EXPECT_EQ(realMedia.Steps[1].Arguments[1], cacheFolder + "/temp.avi");
+                                                 ExampleSettings(), kTools, cached);
+    EXPECT_EQ(realMedia.Steps[0].Arguments.back(), cached);
+    EXPECT_EQ(realMedia.Steps[1].Arguments[1], cached);
+    EXPECT_EQ(realMedia.Steps[2].Arguments[1], cached);
 }
 
-TEST(RowCommand, ThumbnailAndTempPaths) {
+TEST(RowCommand, ThumbnailPaths) {
     const std::pair<const char*, const char*> thumbnails[] = {
         {"/home/ann/Corvane-soft/M4V12.MP4", "/home/ann/Corvane-soft/M4V12.THM"},
         {"/home/ann/My Videos/M4V7.MP4", "/home/ann/My Videos/M4V7.THM"},
@@ -283,8 +283,6 @@ TEST(RowCommand, ThumbnailAndTempPaths) {
     };
     for (const auto& [output, thumbnail] : thumbnails)
         EXPECT_EQ(ThumbnailPath(output), thumbnail) << output;
-    EXPECT_EQ(TempPath("/opt/pocketreel/bin"), "/opt/pocketreel/bin/temp.avi");
-    EXPECT_EQ(TempPath(""), "/temp.avi");
 }
 
 TEST(RowCommand, FileNameTailIsTheTextAfterTheLastSeparator) {

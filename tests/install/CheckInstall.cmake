@@ -1,7 +1,9 @@
 # Installs the build into a fresh prefix whose path holds a blank, as a user's "My Programs"
-# might, and checks what the desktop gets: the files at their places, an entry whose Exec runs
-# the installed program with the chosen files, the icon at each size, and both files passing
-# the desktop's own validators.
+# might, under a umask that would let anybody write, and checks what the desktop gets: the
+# files at their places, an entry whose Exec runs the installed program with the chosen files,
+# the icon at each size, and both files passing the desktop's own validators. Then that the
+# manifest lists every file and link installed, that no installed folder or file can be
+# written by others, and that removing what the manifest lists leaves nothing of PocketReel.
 # Inputs: BUILD_DIR, WORK_DIR, APP_ID, WITH_PROGRAM (1 when the build has the Qt program).
 cmake_minimum_required(VERSION 3.25)
 
@@ -12,7 +14,8 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/My Programs")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+execute_process(COMMAND sh -c "umask 000 && exec \"$0\" --install \"$1\" --prefix \"$2\""
+                        "${CMAKE_COMMAND}" "${BUILD_DIR}" "${prefix}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${output}")
@@ -90,6 +93,47 @@ execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --explain "${metainf
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
   fail("appstreamcli validate: ${output}")
+endif()
+
+# Every file and link below the prefix is in the manifest, and the other way round. The
+# desktop's own caches, which the install brings up to date, belong to every program there.
+set(caches "${prefix}/share/applications/mimeinfo.cache" "${icons}/icon-theme.cache")
+file(GLOB_RECURSE installed LIST_DIRECTORIES false "${prefix}/*")
+list(REMOVE_ITEM installed ${caches})
+list(SORT installed)
+file(STRINGS "${BUILD_DIR}/install_manifest.txt" manifest)
+list(SORT manifest)
+if(NOT installed STREQUAL manifest)
+  string(REPLACE ";" "\n  " installed_text "${installed}")
+  string(REPLACE ";" "\n  " manifest_text "${manifest}")
+  fail("installed and listed in the manifest differ:\ninstalled:\n  ${installed_text}\nlisted:\n  ${manifest_text}")
+endif()
+foreach(file IN ITEMS "${prefix}/bin/pocketreel" "${entry}" "${prefix}/lib/pocketreel/Config.ini")
+  if(NOT file IN_LIST manifest)
+    fail("not in the manifest: ${file}")
+  endif()
+endforeach()
+if(EXISTS "${prefix}/lib/pocketreel/portable")
+  fail("an installed copy got the portable marker")
+endif()
+
+# Folders rwxr-xr-x, files rw-r--r-- or rwxr-xr-x, whatever the umask said (the desktop's
+# caches are its tools' own).
+execute_process(COMMAND find "${prefix}" ( -type d -o -type f ) -perm /022
+                        ! -name mimeinfo.cache ! -name icon-theme.cache -print
+                OUTPUT_VARIABLE writable OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT writable STREQUAL "")
+  fail("writable by others after an install under umask 000:\n${writable}")
+endif()
+
+# Uninstalling is removing what the manifest lists: no file of PocketReel may stay.
+foreach(file IN LISTS manifest)
+  file(REMOVE "${file}")
+endforeach()
+file(GLOB_RECURSE left LIST_DIRECTORIES false "${prefix}/*")
+list(REMOVE_ITEM left ${caches})
+if(left)
+  fail("left after removing what the manifest lists: ${left}")
 endif()
 
 file(REMOVE_RECURSE "${WORK_DIR}")

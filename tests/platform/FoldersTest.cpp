@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace pocketreel;
@@ -21,7 +23,8 @@ namespace {
 
 struct RuleCase {
     const char* name;
-    bool programWritable;
+    bool marker;          // a file "portable" beside the program
+    bool programWritable; // as access(2) sees it: for root nearly always
     const char* configHome;
     const char* cacheHome;
     const char* stateHome;
@@ -32,20 +35,26 @@ struct RuleCase {
 
 // Program folder /opt/pr, home /home/ann.
 constexpr RuleCase kRuleCases[] = {
-    {"portable, no variables", true, "", "", "", "/opt/pr/Config.ini", "/opt/pr",
+    {"portable, no variables", true, true, "", "", "", "/opt/pr/Config.ini", "/opt/pr",
      "/home/ann/.local/state/PocketReel/aaa.txt"},
-    {"portable, variables set", true, "/x/config", "/x/cache", "/x/state", "/opt/pr/Config.ini",
-     "/opt/pr", "/x/state/PocketReel/aaa.txt"},
-    {"installed, no variables", false, "", "", "", "/home/ann/.config/PocketReel/Config.ini",
+    {"portable, variables set", true, true, "/x/config", "/x/cache", "/x/state",
+     "/opt/pr/Config.ini", "/opt/pr", "/x/state/PocketReel/aaa.txt"},
+    {"installed, no variables", false, false, "", "", "", "/home/ann/.config/PocketReel/Config.ini",
      "/home/ann/.cache/PocketReel", "/home/ann/.local/state/PocketReel/aaa.txt"},
-    {"installed, absolute variables", false, "/x/config", "/x/cache/", "/x/state//",
+    {"installed, root's run or one's own ~/.local: writable, no marker", false, true, "", "", "",
+     "/home/ann/.config/PocketReel/Config.ini", "/home/ann/.cache/PocketReel",
+     "/home/ann/.local/state/PocketReel/aaa.txt"},
+    {"a marker on a read-only copy", true, false, "", "", "",
+     "/home/ann/.config/PocketReel/Config.ini", "/home/ann/.cache/PocketReel",
+     "/home/ann/.local/state/PocketReel/aaa.txt"},
+    {"installed, absolute variables", false, false, "/x/config", "/x/cache/", "/x/state//",
      "/x/config/PocketReel/Config.ini", "/x/cache/PocketReel", "/x/state/PocketReel/aaa.txt"},
-    {"installed, relative variables are ignored", false, "config", "./cache", "~/state",
+    {"installed, relative variables are ignored", false, true, "config", "./cache", "~/state",
      "/home/ann/.config/PocketReel/Config.ini", "/home/ann/.cache/PocketReel",
      "/home/ann/.local/state/PocketReel/aaa.txt"},
 };
 
-TEST(Folders, EachFileFollowsItsRuleForAWritableAndAReadOnlyProgramFolder) {
+TEST(Folders, OnlyAMarkedWritableProgramFolderKeepsTheFilesBesideTheProgram) {
     for (const RuleCase& c : kRuleCases) {
         std::vector<std::string> asked;
         FolderEnvironment environment{"/opt/pr",
@@ -56,13 +65,18 @@ TEST(Folders, EachFileFollowsItsRuleForAWritableAndAReadOnlyProgramFolder) {
                                       [&](const std::string& folder) {
                                           asked.push_back(folder);
                                           return c.programWritable;
+                                      },
+                                      [&](const std::string& path) {
+                                          asked.push_back(path);
+                                          return c.marker;
                                       }};
+        EXPECT_EQ(IsPortable(environment), c.marker && c.programWritable) << c.name;
         EXPECT_EQ(ConfigIniPath(environment), c.configIni) << c.name;
         EXPECT_EQ(TempFileFolder(environment), c.tempFolder) << c.name;
         EXPECT_EQ(TraceFilePath(environment), c.traceFile) << c.name;
         EXPECT_EQ(FactoryConfigPath(environment), "/opt/pr/Config.ini") << c.name;
-        for (const std::string& folder : asked)
-            EXPECT_EQ(folder, "/opt/pr") << c.name;
+        for (const std::string& place : asked)
+            EXPECT_TRUE(place == "/opt/pr" || place == "/opt/pr/portable") << c.name << place;
     }
 }
 
@@ -103,18 +117,16 @@ TEST(Folders, TheRunningProgramReadsItsEnvironmentAndCreatesTheFolders) {
     EXPECT_EQ(TraceFilePath(), root.File("home/.local/state/PocketReel/aaa.txt"));
     EXPECT_TRUE(FolderExists(root.File("home/.local/state/PocketReel")));
 
-    // The tests run from the build folder: a portable program for whoever built it.
+    // The tests run from build/tests, which has no marker: the user's folders, made on demand.
     environment.Set("XDG_CONFIG_HOME", root.File("config"));
     environment.Set("XDG_CACHE_HOME", root.File("cache"));
-    if (IsWritableFolder(ExecutableFolder())) {
-        EXPECT_EQ(ConfigIniPath(), ExecutableFolder() + "/Config.ini");
-        EXPECT_EQ(TempFileFolder(), ExecutableFolder());
-    } else {
-        EXPECT_EQ(ConfigIniPath(), root.File("config/PocketReel/Config.ini"));
-        EXPECT_TRUE(FolderExists(root.File("config/PocketReel")));
-        EXPECT_EQ(TempFileFolder(), root.File("cache/PocketReel"));
-        EXPECT_TRUE(FolderExists(root.File("cache/PocketReel")));
-    }
+    ASSERT_FALSE(RegularFileExists(ExecutableFolder() + "/portable"));
+    EXPECT_EQ(ConfigIniPath(), root.File("config/PocketReel/Config.ini"));
+    EXPECT_TRUE(FolderExists(root.File("config/PocketReel")));
+    EXPECT_EQ(TempFileFolder(), root.File("cache/PocketReel"));
+    EXPECT_TRUE(FolderExists(root.File("cache/PocketReel")));
+    EXPECT_EQ(InstanceTempFile(TempFileFolder()),
+              root.File("cache/PocketReel/temp-" + std::to_string(::getpid()) + ".avi"));
 }
 
 // A program folder that cannot be written, as the real check sees it. Mode bits do not stop
@@ -123,6 +135,8 @@ std::string ReadOnlyProgramFolder(const TempDir& root) {
     const std::string folder = root.File("program");
     ::mkdir(folder.c_str(), 0755);
     WriteFile(folder + "/Config.ini", "[Settings]\r\nVolume=123\r\n");
+    // A portable copy on a read-only medium: the marker cannot make it write there.
+    WriteFile(folder + "/portable", "");
     ::chmod(folder.c_str(), 0555);
     if (!IsWritableFolder(folder))
         return folder;
@@ -158,12 +172,38 @@ TEST(Folders, AnInstalledCopyKeepsItsFilesInTheUsersFolders) {
     ::chmod(root.File("program").c_str(), 0755);
 }
 
-TEST(Folders, AWritableProgramFolderKeepsConfigIniAndTheTempFileBesideIt) {
+// The factory file of a writable program folder: whoever can write there, root or the owner
+// of a copy in ~/.local, only reads it unless the marker asks for a portable copy.
+TEST(Folders, AWritableProgramFolderIsPortableOnlyWithItsMarker) {
     TempDir root;
-    FolderEnvironment environment{root.Path(), root.File("home"), "/x/config", "/x/cache", ""};
-    EXPECT_TRUE(IsWritableFolder(root.Path()));
-    EXPECT_EQ(ConfigIniPath(environment), root.File("Config.ini"));
-    EXPECT_EQ(TempFileFolder(environment), root.Path());
+    const std::string program = root.File("program");
+    ::mkdir(program.c_str(), 0755);
+    const std::string factoryText = "[Settings]\r\nVolume=123\r\n";
+    WriteFile(program + "/Config.ini", factoryText);
+    FolderEnvironment environment{program, root.File("home"), "", "", ""};
+    ASSERT_TRUE(IsWritableFolder(program));
+
+    EXPECT_FALSE(IsPortable(environment));
+    const std::string configIni = ConfigIniPath(environment);
+    EXPECT_EQ(configIni, root.File("home/.config/PocketReel/Config.ini"));
+    EXPECT_EQ(TempFileFolder(environment), root.File("home/.cache/PocketReel"));
+    ASSERT_TRUE(PlaceConfigIni(configIni, FactoryConfigPath(environment), ""));
+    EncodingSettings settings;
+    EXPECT_TRUE(LoadSettings(settings, configIni).empty());
+    EXPECT_EQ(settings.Volume, 123);
+    settings.Volume = 77;
+    SaveSettings(settings, configIni);
+    EXPECT_EQ(ReadWholeFile(program + "/Config.ini"), factoryText);
+    EXPECT_EQ(test::NamesIn(program), (std::set<std::string>{"Config.ini"}));
+
+    WriteFile(program + "/portable", "");
+    EXPECT_TRUE(IsPortable(environment));
+    EXPECT_EQ(ConfigIniPath(environment), program + "/Config.ini");
+    EXPECT_EQ(TempFileFolder(environment), program);
+    // A folder of that name is no marker.
+    ::unlink((program + "/portable").c_str());
+    ::mkdir((program + "/portable").c_str(), 0755);
+    EXPECT_FALSE(IsPortable(environment));
 }
 
 TEST(Folders, OnlyAnExistingFolderCountsAsWritable) {

@@ -72,9 +72,9 @@ struct ProcessInfo {
     pid_t group = 0;
 };
 
-// From /proc/<pid>/stat; false when there is no such process (reaped).
+// From /proc/<pid>/stat; false when there is no such process (reaped, or ending meanwhile).
 bool ReadProcess(pid_t pid, ProcessInfo& info) {
-    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = test::ProcessFile(pid, "stat");
     const std::size_t name_end = stat.rfind(')');
     if (name_end == std::string::npos)
         return false;
@@ -92,11 +92,7 @@ bool IsLive(pid_t pid) {
 // Processes of the group that have not ended (zombies count as ended).
 std::vector<pid_t> LiveMembers(pid_t group) {
     std::vector<pid_t> members;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const pid_t pid = std::stoi(name);
+    for (const pid_t pid : test::ProcessIds()) {
         ProcessInfo info;
         if (ReadProcess(pid, info) && info.group == group && IsLive(pid))
             members.push_back(pid);
@@ -242,7 +238,7 @@ TEST(ProcessRunner, AHostileSourcePathReachesTheEncoderAsOneArgumentAndRunsNothi
             extension;
         const ConversionJob row{source, "00:00:01", "00:00:03", folder.File("M4V1.MP4"), ""};
         const RowCommand command =
-            BuildRowCommand(row, EncodingSettings{}, {encoder, encoder}, folder.Path());
+            BuildRowCommand(row, EncodingSettings{}, {encoder, encoder}, folder.File("temp.avi"));
 
         EXPECT_EQ(RunToTheEnd(command), 0);
 

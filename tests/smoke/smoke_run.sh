@@ -2,7 +2,10 @@
 # The built program, started under a virtual X server from a folder of its own that holds no
 # Config.ini, with a home folder of its own: its main window must be mapped under the title
 # "PocketReel" with a client area of 786 x 566, and a window manager's close request must end
-# it with exit status 0 and Config.ini written beside it.
+# it with exit status 0 and Config.ini written. Run twice: as a portable copy (the marker file
+# "portable" beside it), which writes Config.ini beside itself, and as an installed copy would
+# be (no marker, its folder writable for whoever runs it, as root's is), which writes it in
+# the home folder's ~/.config/PocketReel/ and leaves its own folder as it was.
 #
 # Usage: smoke_run.sh <folder of the built program> <send_close_request helper>
 set -euo pipefail
@@ -35,22 +38,35 @@ bin_dir=$1
 close_request=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/program" "$work/home"
-# A copy, not a link: the program finds Config.ini and the encoders beside its real path.
-cp "$bin_dir/pocketreel" "$bin_dir/msavcoder.exe" "$bin_dir/msavcoder2.exe" "$work/program/"
 
-unset QT_QPA_PLATFORM
-HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$0" --inside "$work/program/pocketreel" "$close_request"
+unset QT_QPA_PLATFORM XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
+for kind in portable installed; do
+  rm -rf "$work/program" "$work/home"
+  mkdir "$work/program" "$work/home"
+  # A copy, not a link: the program finds Config.ini and the encoders beside its real path.
+  cp "$bin_dir/pocketreel" "$bin_dir/msavcoder.exe" "$bin_dir/msavcoder2.exe" "$work/program/"
+  if [[ $kind == portable ]]; then
+    : >"$work/program/portable"
+    config="$work/program/Config.ini"
+  else
+    config="$work/home/.config/PocketReel/Config.ini"
+  fi
+  before=$(ls -A "$work/program")
+  HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$0" --inside "$work/program/pocketreel" "$close_request"
 
-config="$work/program/Config.ini"
-[[ -f $config ]] || fail "no Config.ini was written beside the program"
-settings=$(tr -d '\r' <"$config")
-for key in Profiles Resolution Framerate Channels VideoQuality AudioQuality Volume PspNumber; do
-  grep -qx "$key=-\?[0-9]\+" <<<"$settings" || fail "Config.ini has no number for $key"
+  [[ -f $config ]] || fail "$kind: no Config.ini was written at $config"
+  if [[ $kind == installed ]]; then
+    after=$(ls -A "$work/program")
+    [[ $after == "$before" ]] || fail "installed: the program's folder changed: $after"
+  fi
+  settings=$(tr -d '\r' <"$config")
+  for key in Profiles Resolution Framerate Channels VideoQuality AudioQuality Volume PspNumber; do
+    grep -qx "$key=-\?[0-9]\+" <<<"$settings" || fail "$kind: Config.ini has no number for $key"
+  done
+  # The factory settings were taken, and the output folder was settled in the home folder.
+  grep -qx "Volume=100" <<<"$settings" || fail "$kind: Config.ini does not hold the factory volume"
+  grep -qxF "Output=$work/home/Corvane-soft/" <<<"$settings" || fail "$kind: Config.ini has no Output"
+  [[ -d $work/home/Corvane-soft ]] || fail "$kind: the output folder was not created"
+  echo "smoke run ($kind): PocketReel started, showed 786x566, closed and wrote $config"
 done
-# The factory settings were taken, and the output folder was settled in the home folder.
-grep -qx "Volume=100" <<<"$settings" || fail "Config.ini does not hold the factory volume"
-grep -qxF "Output=$work/home/Corvane-soft/" <<<"$settings" || fail "Config.ini has no Output"
-[[ -d $work/home/Corvane-soft ]] || fail "the output folder was not created"
-echo "smoke run: PocketReel started, showed 786x566, closed and wrote Config.ini"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -167,8 +168,21 @@ void WriteFile(const std::string& path, const std::string& content) {
 }
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
+    std::string content;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return content;
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        content.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return content;
 }
 
 std::set<std::string> NamesIn(const std::string& folder) {
@@ -196,20 +210,77 @@ bool WaitUntil(const std::function<bool()>& condition) {
     return true;
 }
 
+std::vector<int> ProcessIds() {
+    std::vector<int> ids;
+    std::error_code error;
+    std::filesystem::directory_iterator entry("/proc", error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.empty() && name.size() < 10 &&
+            name.find_first_not_of("0123456789") == std::string::npos)
+            ids.push_back(std::stoi(name));
+    }
+    return ids;
+}
+
+std::string ProcessFile(int pid, const std::string& name) {
+    return ReadAll("/proc/" + std::to_string(pid) + "/" + name);
+}
+
+namespace {
+
+// The fields of /proc/<pid>/stat after "pid (name) ": state first, then the parent. Empty
+// when the process is gone.
+std::string StatFields(int pid) {
+    const std::string stat = ProcessFile(pid, "stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || nameEnd + 2 > stat.size() ? std::string()
+                                                                     : stat.substr(nameEnd + 2);
+}
+
+} // namespace
+
+std::vector<int> ChildrenOf(int parent) {
+    std::vector<int> children;
+    for (const int pid : ProcessIds()) {
+        std::istringstream fields(StatFields(pid));
+        char state = 0;
+        int parentOfPid = 0;
+        if (fields >> state >> parentOfPid && parentOfPid == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+std::string CommandName(int pid) {
+    std::string name = ProcessFile(pid, "comm");
+    if (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
+std::set<std::string> OpenFilesOf(int pid) {
+    std::set<std::string> files;
+    std::error_code error;
+    std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::error_code unreadable;
+        const auto target = std::filesystem::read_symlink(entry->path(), unreadable);
+        if (!unreadable)
+            files.insert(target.string());
+    }
+    return files;
+}
+
 std::vector<int> ProcessesNaming(const std::string& text) {
     std::vector<int> found;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
+    for (const int pid : ProcessIds()) {
+        // A zombie (Z) has ended, only its parent has not looked yet.
+        const std::string fields = StatFields(pid);
+        if (fields.empty() || fields.front() == 'Z')
             continue;
-        // "pid (name) S ...": a zombie (Z) has ended, only its parent has not looked yet.
-        const std::string stat = ReadAll(entry.path().string() + "/stat");
-        const std::size_t nameEnd = stat.rfind(')');
-        if (nameEnd == std::string::npos || stat.compare(nameEnd + 2, 1, "Z") == 0)
-            continue;
-        if (ReadAll(entry.path().string() + "/cmdline").find(text) != std::string::npos)
-            found.push_back(std::stoi(name));
+        if (ProcessFile(pid, "cmdline").find(text) != std::string::npos)
+            found.push_back(pid);
     }
     return found;
 }

@@ -61,7 +61,8 @@ std::map<std::string, std::string> Probe(const std::string& path);
 // Writes text to a file (test fixtures).
 void WriteFile(const std::string& path, const std::string& content);
 
-// The whole content of a file; empty when it cannot be read.
+// The whole content of a file; empty when it cannot be read. Never throws: a file under /proc
+// whose process ends while it is read gives what was read until then.
 std::string ReadAll(const std::string& path);
 
 // The names of the entries of a folder (hidden ones included), sorted.
@@ -73,6 +74,24 @@ int EndedProcessId();
 // Looks at condition every few milliseconds until it holds (true) or 20 s have passed
 // (false): for what another process does in its own time, never as a measure of speed.
 bool WaitUntil(const std::function<bool()>& condition);
+
+// A process can end, and its /proc entries vanish or fail to read (ESRCH), at any moment; each
+// helper below then takes it as gone and never throws.
+
+// The ids of the processes /proc lists at this moment.
+std::vector<int> ProcessIds();
+
+// /proc/<pid>/<name> ("stat", "comm", "cmdline"); empty when the process is gone.
+std::string ProcessFile(int pid, const std::string& name);
+
+// The processes whose parent is parent.
+std::vector<int> ChildrenOf(int parent);
+
+// The command name of a process (/proc/<pid>/comm without its line break); empty when gone.
+std::string CommandName(int pid);
+
+// What the descriptors of a process refer to ("pipe:[1234]", "/dev/null"); empty when gone.
+std::set<std::string> OpenFilesOf(int pid);
 
 // The processes that have not ended whose command line holds text (a path in a test's own
 // folder names the front-ends, ffmpeg and ffprobe working on it), whoever their parent is.

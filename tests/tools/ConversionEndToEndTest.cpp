@@ -70,11 +70,12 @@ TEST(ConversionEndToEnd, ARowOfEveryListedContainerBecomesAPspVideoAndItsThumbna
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir folder; // also the executable folder, where temp.avi goes
+        TempDir folder; // also where the pre-pass writes temp.avi
         const std::string source = folder.File(std::string("my clip") + c.extension);
         ASSERT_TRUE(MakeClip(source, {.seconds = 4, .audio = c.audio}));
         const ConversionJob row{source, "00:00:01", "00:00:03", folder.File("M4V7.MP4"), ""};
-        const RowCommand command = BuildRowCommand(row, c.settings, kTools, folder.Path());
+        const RowCommand command =
+            BuildRowCommand(row, c.settings, kTools, folder.File("temp.avi"));
 
         EXPECT_EQ(RunToTheEnd(command), 0) << command.Text();
 
@@ -89,7 +90,8 @@ TEST(ConversionEndToEnd, ACancelledStepLeavesNothingAtTheOutputPath) {
     const std::string source = folder.File("long.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 60, .width = 640, .height = 360}));
     const ConversionJob row{source, "00:00:00", "00:01:00", folder.File("M4V1.MP4"), ""};
-    const RowCommand command = BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path());
+    const RowCommand command =
+        BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.File("temp.avi"));
 
     ConversionStop stop;
     auto running = std::async(std::launch::async, [&] { return RunChain(command, stop).Status; });
@@ -116,7 +118,9 @@ TEST(ConversionEndToEnd, ASourceThatIsNotAVideoFailsWithNothingWritten) {
         WriteFile(source, "not a video\n");
         const ConversionJob row{source, "00:00:00", "00:00:02", folder.File("M4V1.MP4"), ""};
 
-        EXPECT_NE(RunToTheEnd(BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path())), 0);
+        EXPECT_NE(
+            RunToTheEnd(BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.File("temp.avi"))),
+            0);
 
         EXPECT_EQ(FileNames(folder.Path()), std::set<std::string>{c.fileName});
     }
@@ -129,7 +133,8 @@ TEST(ConversionEndToEnd, TheRowsProgressRisesWithTheRealEncodeAndReachesTheEnd) 
         const std::string source = folder.File("clip" + extension);
         ASSERT_TRUE(MakeClip(source, {.seconds = 30, .width = 640, .height = 360}));
         const ConversionJob row{source, "00:00:05", "00:00:25", folder.File("M4V1.MP4"), ""};
-        const RowCommand command = BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path());
+        const RowCommand command =
+            BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.File("temp.avi"));
         std::vector<ChainProgress> heard;
         ConversionStop stop;
 
@@ -182,8 +187,8 @@ TEST(ConversionEndToEnd, AFailedRowSaysWhyAndAnEarlierVideoSurvives) {
         SCOPED_TRACE(c.name);
         const ConversionJob row{c.source, "00:00:00", "00:00:01", c.output, ""};
         ConversionStop stop;
-        const ChainResult result =
-            RunChain(BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path()), stop);
+        const ChainResult result = RunChain(
+            BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.File("temp.avi")), stop);
         EXPECT_EQ(result.Status, 1);
         EXPECT_EQ(result.FailedStep, 0u);
         EXPECT_EQ(result.Reason().rfind(c.reason, 0), 0u) << result.Reason();
@@ -194,7 +199,7 @@ TEST(ConversionEndToEnd, AFailedRowSaysWhyAndAnEarlierVideoSurvives) {
 }
 
 TEST(ConversionEndToEnd, TwoRowsConvertAtOnceAndOneCancelEndsBothLeavingNothing) {
-    // Each row in a folder of its own, which is also its executable folder (temp.avi).
+    // Each row in a folder of its own, which also holds its temp.avi.
     TempDir first;
     TempDir second;
     const ConversionJob rows[] = {
@@ -208,8 +213,9 @@ TEST(ConversionEndToEnd, TwoRowsConvertAtOnceAndOneCancelEndsBothLeavingNothing)
     std::vector<std::future<ChainResult>> running;
     for (int i = 0; i < 2; ++i) {
         running.push_back(std::async(std::launch::async, [&, i] {
-            return RunChain(BuildRowCommand(rows[i], Settings(0, 1, 1), kTools, folders[i]->Path()),
-                            stop);
+            return RunChain(
+                BuildRowCommand(rows[i], Settings(0, 1, 1), kTools, folders[i]->File("temp.avi")),
+                stop);
         }));
     }
     // Both encoders write at the same time.
@@ -257,8 +263,8 @@ TEST(ConversionEndToEnd, SoundThatEndsEarlyOrIsEmptyIsPaddedSoTheRowConvertsItsW
             static_cast<double>(TimeTextToSeconds(c.end) - TimeTextToSeconds(c.begin));
         ConversionStop stop;
 
-        const ChainResult result =
-            RunChain(BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.Path()), stop);
+        const ChainResult result = RunChain(
+            BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.File("temp.avi")), stop);
 
         ASSERT_TRUE(result.Succeeded()) << result.Reason();
         ExpectPspVideo(row.Output, Expect(Settings(0, 1, 1), span));

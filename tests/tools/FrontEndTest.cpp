@@ -323,25 +323,9 @@ int Finish(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-// The children of a process, from the parent field of /proc/<pid>/stat.
+// The children of a process; a process that ends meanwhile is simply not among them.
 std::vector<pid_t> Children(pid_t parent) {
-    std::vector<pid_t> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = ReadBytes(entry.path().string() + "/stat");
-        const std::size_t nameEnd = stat.rfind(')');
-        if (nameEnd == std::string::npos)
-            continue;
-        std::istringstream fields(stat.substr(nameEnd + 1));
-        char state = 0;
-        pid_t parentOfEntry = 0;
-        fields >> state >> parentOfEntry;
-        if (parentOfEntry == parent)
-            children.push_back(std::stoi(name));
-    }
-    return children;
+    return ChildrenOf(parent);
 }
 
 TEST(FrontEnds, TerminationStopsFfmpegAndRemovesTheTemporaryFile) {
@@ -387,26 +371,15 @@ TEST(FrontEnds, TemporaryFilesLeftByAnEndedRunForTheTargetAreRemoved) {
                                      part("M4V2.MP4", ended)}));
 }
 
-// What a descriptor of a process refers to ("pipe:[1234]").
+// What a descriptor of a process refers to ("pipe:[1234]"); nothing once it has ended.
 std::set<std::string> OpenFiles(pid_t pid) {
-    std::set<std::string> files;
-    std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-        const auto target = std::filesystem::read_symlink(entry.path(), error);
-        if (!error)
-            files.insert(target.string());
-    }
-    return files;
+    return OpenFilesOf(pid);
 }
 
 // What a process runs, once it has started its own program: a child the front-end has forked
 // still shows the front-end's name (and its descriptors) until it starts ffmpeg or ffprobe.
 std::string ProgramName(pid_t pid) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
+    return CommandName(pid);
 }
 
 TEST(FrontEnds, ProgressOnTheChannelRisesToTheEndAndTheChannelNeverReachesFfmpeg) {

@@ -8,6 +8,7 @@
 #include "support/UiTestSupport.h"
 
 #include "FileText.h"
+#include "Folders.h"
 #include "RowCommand.h"
 #include "SettingsFile.h"
 
@@ -73,6 +74,7 @@ private:
     std::string programFolder;
     std::string outputFolder;
     std::string traceFile;
+    std::string tempFolder; // where a RealMedia row's pre-pass writes
 
     MainWindow& Main() const { return *windows->mainWindow; }
     ProgressDialog& Progress() const { return *windows->progressDialog; }
@@ -161,8 +163,9 @@ private slots:
                             .string();
         outputFolder = temp->File("out/");
         traceFile = temp->File("aaa.txt");
+        tempFolder = temp->File("cache");
         const AppPaths paths{programFolder, temp->File("Config.ini"), outputFolder, traceFile,
-                             temp->Path()};
+                             tempFolder};
         windows = std::make_unique<AppWindows>(CreateAppWindows(paths));
         pocketreel::EncodingSettings& settings = Main().settings();
         settings.ProfileIndex = 0;
@@ -356,8 +359,52 @@ private slots:
         QCOMPARE(pocketreel::test::NamesIn(outputFolder), std::set<std::string>{});
     }
 
+    // The pre-pass's file lives only as long as its row: after a row that converted and one
+    // that failed after its pre-pass (its video is already there), the cache holds nothing.
+    // The trace shows where the file was.
+    void aRealMediaRowThatConvertedOrFailedLeavesNoTemporaryFile() {
+        Main().setParallelRows(1);
+        const std::string tempFile = pocketreel::InstanceTempFile(tempFolder);
+        const ConversionJob converted = AddRow(Clip("first.rm"), "00:00:02", "M4V1.MP4");
+        const ConversionJob failing = AddRow(Clip("second.rm"), "00:00:02", "M4V2.MP4");
+        std::filesystem::create_directories(outputFolder);
+        pocketreel::test::WriteFile(failing.Output, "an earlier video");
+        MessageBoxCloser boxes;
+        ConvertToTheEnd();
+        QCOMPARE(Status(0), std::string("Done"));
+        QCOMPARE(Status(1), std::string("Failed"));
+        VerifyPspVideoWithThumbnail(converted.Output);
+        QVERIFY2(Trace().find(" -o \"" + tempFile + "\" && ") != std::string::npos,
+                 Trace().c_str());
+        QCOMPARE(pocketreel::test::NamesIn(tempFolder), std::set<std::string>{});
+    }
+
+    // Cancelled while its encode step reads the pre-pass's file: the file goes too.
+    void aRealMediaRowCancelledWhileEncodingLeavesNoTemporaryFile() {
+        const std::string tempFile = pocketreel::InstanceTempFile(tempFolder);
+        const ConversionJob cancelled = AddRow(
+            Clip("long.rm", {.seconds = 20, .width = 320, .height = 240}), "00:00:20", "M4V3.MP4");
+        MessageBoxCloser boxes;
+        bool tempFileWhileEncoding = false;
+        Poller cancel([&] {
+            if (!Progress().isVisible() || !RowShowsProgress(cancelled.Output) ||
+                pocketreel::test::ProcessesNaming(cancelled.Output).empty())
+                return false;
+            tempFileWhileEncoding = std::filesystem::exists(tempFile);
+            Child<QPushButton>(Progress(), "cancelButton")->click();
+            return true;
+        });
+        PressConvert();
+        QTRY_VERIFY_WITH_TIMEOUT(!Main().isConverting(), kWorkerEndMs);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(Status(0), std::string("Abort"));
+        QVERIFY(tempFileWhileEncoding);
+        QCOMPARE(pocketreel::test::NamesIn(tempFolder), std::set<std::string>{});
+    }
+
     // The same rows one at a time and three at a time give the same files, byte for byte,
-    // and the two RealMedia rows, which share temp.avi, never convert at the same time.
+    // and the two RealMedia rows, which share this program's pre-pass file, never convert at
+    // the same time.
     void parallelRowsMakeTheSameFilesAsOneAtATime() {
         const ConversionJob rows[] = {AddRow(Clip("plain.avi"), "00:00:03", "M4V1.MP4"),
                                       AddRow(Clip("first.rm"), "00:00:02", "M4V2.MP4"),

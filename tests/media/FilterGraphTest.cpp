@@ -191,11 +191,11 @@ TEST_F(FilterGraphTest, ShowsAndPlaysUnusualVideos) {
         int degrees;                   // the display matrix written afterwards, 0 for none
         QSize shown;                   // upright, fitted into the window's 383 x 241
     };
-    // ffmpeg's 4:2:0 encoders round an odd size down to even; 4:4:4 keeps it.
+    // H.264 has no odd size in 4:2:0, so the turned one is 4:4:4.
     const std::vector<std::string> oddSize = {"-c:v", "libx264", "-pix_fmt", "yuv444p"};
     const std::vector<std::string> inMp4 = {"-c:v", "libx264", "-f", "mp4"};
     const UnusualVideo videos[] = {
-        {"odd-size.mov", "testsrc2=s=321x241:d=1", oddSize, 0, {321, 241}},
+        {"odd-size.avi", "testsrc2=s=320x240:d=1,scale=321:241", {"-c:v", "mpeg4"}, 0, {321, 241}},
         {"odd-size-turned.mov", "testsrc2=s=321x241:d=1", oddSize, 270, {180, 241}},
         {"4k.mp4", "testsrc2=s=3840x2160:d=0.4", h264, 0, {383, 215}},
         {"120-fps.mov", "testsrc2=s=320x240:r=120:d=1", h264, 0, {321, 241}},

@@ -17,7 +17,10 @@ namespace {
 enum ObservedProperty : std::uint64_t { kDisplayWidth = 1, kDisplayHeight, kEofReached, kIdle };
 
 // Nothing of the user's mpv set-up, no on-screen controls, no automatic companions; the
-// file opens paused and stays open at its end, and seeks land on the exact frame.
+// file opens paused and stays open at its end, and seeks land on the exact frame. The
+// software renderer cannot turn a picture (libmpv 0.35 aborts the whole program on a video
+// with a quarter-turn display matrix), so the player leaves pictures as stored and the video
+// window turns them.
 const std::pair<const char*, const char*> kOptions[] = {
     {"config", "no"},
     {"terminal", "no"},
@@ -33,6 +36,7 @@ const std::pair<const char*, const char*> kOptions[] = {
     {"audio-display", "no"},
     {"vo", "libmpv"},
     {"hwdec", "no"},
+    {"video-rotate", "no"},
     {"idle", "yes"},
     {"keep-open", "yes"},
     {"pause", "yes"},
@@ -184,9 +188,11 @@ void MpvSession::DrainEvents() {
             ++m_events.filesStarted;
             m_events.idle = false;
             m_events.eofReached = false;
+            m_events.quarterTurns = 0;
             break;
         case MPV_EVENT_FILE_LOADED:
             ++m_events.filesLoaded;
+            m_events.quarterTurns = StoredQuarterTurns();
             break;
         case MPV_EVENT_END_FILE: {
             const auto* ended = static_cast<const mpv_event_end_file*>(event->data);
@@ -230,6 +236,18 @@ void MpvSession::DrainEvents() {
     }
 }
 
+// mpv reads the display matrix as whole degrees clockwise (unavailable when there is none);
+// a matrix written with float rounding may say 89 or 271, so it is taken to the nearest
+// quarter turn.
+int MpvSession::StoredQuarterTurns() {
+    std::int64_t degrees = 0;
+    if (MpvLibrary::Get().getProperty(m_mpv, "current-tracks/video/demux-rotation",
+                                      MPV_FORMAT_INT64, &degrees) < 0)
+        return 0;
+    const std::int64_t turns = (degrees % 360 + 360 + 45) / 90 % 4;
+    return static_cast<int>(turns);
+}
+
 void MpvSession::ServiceRender() {
     m_renderPending = false;
     if (MpvLibrary::Get().renderContextUpdate(m_render) & MPV_RENDER_UPDATE_FRAME)
@@ -241,7 +259,7 @@ void MpvSession::RenderFrame() {
     int blockForTargetTime = 0;
     if (m_window && !m_events.videoSize.isEmpty()) {
         m_window->PresentFrame(
-            m_window->FrameSizeFor(m_events.videoSize),
+            m_events.videoSize, m_events.quarterTurns,
             [&](void* pixels, QSize size, std::size_t stride) {
                 int extent[2] = {size.width(), size.height()};
                 char format[] = "bgr0";

@@ -33,7 +33,10 @@ struct PlayerEvents {
     bool restartPending = false; // a seek has started and no frame of it was shown yet
     bool eofReached = false;
     bool idle = true;
-    QSize videoSize; // display size, empty while unknown
+    QSize videoSize; // display size of the picture as stored, empty while unknown
+    // Quarter turns clockwise that stand the stored picture upright (its display matrix, as
+    // a phone writes it); the player itself is told not to turn it.
+    int quarterTurns = 0;
 };
 
 // One libmpv player with the software renderer, driven from the thread that created it.
@@ -76,6 +79,7 @@ public:
 
 private:
     void DrainEvents();
+    int StoredQuarterTurns();
     void ServiceRender();
     void RenderFrame();
     // From mpv's threads: marks the work, wakes a blocking wait and posts one queued Pump.

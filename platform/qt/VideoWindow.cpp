@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
 
 #include <cstdlib>
 #include <new>
@@ -34,27 +35,37 @@ VideoWindow::VideoWindow(QWidget* parent) : QWidget(parent) {
 
 VideoWindow::~VideoWindow() = default;
 
-QSize VideoWindow::FrameSizeFor(QSize videoSize) const {
-    if (videoSize.isEmpty())
-        return {};
+QSize VideoWindow::FittedSize(QSize uprightSize) const {
     if (width() <= 0 || height() <= 0)
-        return videoSize;
-    return videoSize.scaled(size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        return uprightSize;
+    return uprightSize.scaled(size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-void VideoWindow::PresentFrame(QSize frameSize, const Renderer& render) {
-    if (frameSize.isEmpty())
+void VideoWindow::PrepareRenderBuffer(QSize size) {
+    if (size == m_rendered.size())
         return;
-    const std::size_t stride = AlignedStride(frameSize.width());
-    if (frameSize != m_frame.size()) {
-        m_frame = QImage();
-        const std::size_t bytes = stride * static_cast<std::size_t>(frameSize.height());
-        m_pixels.reset(static_cast<unsigned char*>(std::aligned_alloc(kLineAlignment, bytes)));
-        if (!m_pixels)
-            throw std::bad_alloc();
-        m_frame = QImage(m_pixels.get(), frameSize.width(), frameSize.height(),
-                         static_cast<qsizetype>(stride), QImage::Format_RGB32);
-    }
+    m_rendered = QImage();
+    m_frame = QImage();
+    const std::size_t stride = AlignedStride(size.width());
+    const std::size_t bytes = stride * static_cast<std::size_t>(size.height());
+    m_pixels.reset(static_cast<unsigned char*>(std::aligned_alloc(kLineAlignment, bytes)));
+    if (!m_pixels)
+        throw std::bad_alloc();
+    m_rendered = QImage(m_pixels.get(), size.width(), size.height(), static_cast<qsizetype>(stride),
+                        QImage::Format_RGB32);
+}
+
+void VideoWindow::PresentFrame(QSize videoSize, int quarterTurns, const Renderer& render) {
+    if (videoSize.isEmpty())
+        return;
+    const int turns = (quarterTurns % 4 + 4) % 4;
+    const bool sideways = turns % 2 == 1;
+    // The player renders the picture as stored, so its buffer has the stored shape: the
+    // upright fit, turned back.
+    const QSize upright = FittedSize(sideways ? videoSize.transposed() : videoSize);
+    const QSize frameSize = sideways ? upright.transposed() : upright;
+    PrepareRenderBuffer(frameSize);
+    const std::size_t stride = static_cast<std::size_t>(m_rendered.bytesPerLine());
     render(m_pixels.get(), frameSize, stride);
     // bgr0 leaves the fourth byte undefined; RGB32 wants it opaque.
     for (int y = 0; y < frameSize.height(); ++y) {
@@ -62,11 +73,14 @@ void VideoWindow::PresentFrame(QSize frameSize, const Renderer& render) {
         for (int x = 0; x < frameSize.width(); ++x, pixel += 4)
             pixel[3] = 0xff;
     }
+    // Turned in whole quarters, the picture is moved pixel for pixel, never resampled.
+    m_frame = turns == 0 ? m_rendered : m_rendered.transformed(QTransform().rotate(90 * turns));
     update();
 }
 
 void VideoWindow::ClearFrame() {
     m_frame = QImage();
+    m_rendered = QImage();
     m_pixels.reset();
     update();
 }

@@ -23,16 +23,18 @@ public:
     explicit VideoWindow(QWidget* parent = nullptr);
     ~VideoWindow() override;
 
-    // A copy of the frame shown last, at the size it is painted; null when no video is shown.
+    // A copy of the frame shown last, upright, at the size it is painted; null when no video
+    // is shown.
     QImage LastFrame() const { return m_frame.copy(); }
 
-    // Where the next frame goes: a frame of the video's display size fitted into the window,
-    // keeping its aspect (the video's own size when the window has no area yet).
-    QSize FrameSizeFor(QSize videoSize) const;
-    // Called by the graph: hands it a frame buffer of that size (bgr0 pixels, 64-byte aligned
-    // lines) to render into, then shows it.
+    // Called by the graph for each frame: videoSize is the picture's display size as it is
+    // stored, quarterTurns how many quarter turns clockwise make it stand upright (a phone
+    // stores a portrait video lying on its side and says so in its display matrix). The
+    // window hands render a frame buffer (bgr0 pixels, 64-byte aligned lines) of the stored
+    // picture's shape, sized so that the upright picture fits the window keeping its aspect
+    // (the video's own size while the window has no area), then turns it and shows it.
     using Renderer = std::function<void(void* pixels, QSize size, std::size_t stride)>;
-    void PresentFrame(QSize size, const Renderer& render);
+    void PresentFrame(QSize videoSize, int quarterTurns, const Renderer& render);
     // Forgets the frame (the graph was emptied) and shows the background.
     void ClearFrame();
 
@@ -48,8 +50,12 @@ private:
         void operator()(unsigned char* pixels) const;
     };
 
-    std::unique_ptr<unsigned char[], FreeAligned> m_pixels; // what m_frame shows
-    QImage m_frame;
+    QSize FittedSize(QSize uprightSize) const;
+    void PrepareRenderBuffer(QSize size);
+
+    std::unique_ptr<unsigned char[], FreeAligned> m_pixels; // what m_rendered shows
+    QImage m_rendered; // the frame as the player rendered it, over m_pixels
+    QImage m_frame;    // the frame upright: m_rendered itself, or a turned copy of it
     std::function<void()> m_onResize;
 };
 

@@ -1,5 +1,6 @@
 #include "FilterGraph.h"
 #include "TestSupport.h"
+#include "TurnedVideo.h"
 #include "VideoWindow.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace pocketreel {
 namespace {
@@ -146,6 +148,82 @@ TEST_F(FilterGraphTest, AZeroLengthSpanStaysAtItsPositionOnPlay) {
     graph->Play();
     EXPECT_TRUE(
         ProcessUntil([&] { return graph->GetCurrentPosition() >= 2 * kSecond - kFrame; }, 10000));
+}
+
+// A phone stores a portrait video lying on its side and says in the file how to turn it. The
+// preview shows it upright, in its upright shape, turned as the conversion turns it, and
+// keeps it so after a seek.
+class FilterGraphTurnTest : public FilterGraphTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FilterGraphTurnTest, ShowsAVideoStoredOnItsSideUpright) {
+    const int degrees = GetParam();
+    const std::string clip = dir.File("phone.mov");
+    ASSERT_TRUE(test::MakeTurnedVideo(clip, degrees));
+    const std::string upright = test::UprightQuarterColours(clip);
+    ASSERT_EQ(upright.size(), 4u);
+    if (degrees != 0) {
+        ASSERT_NE(upright, "RGBY") << "the clip is not stored turned";
+    }
+
+    graph->RenderFile(clip);
+    // 640 x 360 fitted into the window's 383 x 241, or 360 x 640 once turned a quarter.
+    const QSize shape = degrees % 180 == 0 ? QSize(383, 215) : QSize(135, 241);
+    EXPECT_EQ(window->LastFrame().size(), shape);
+    ProcessUntil([&] { return test::QuarterColoursOf(window->LastFrame()) == upright; }, 5000);
+    EXPECT_EQ(test::QuarterColoursOf(window->LastFrame()), upright);
+
+    ShowSpan(1 * kSecond, 2 * kSecond);
+    EXPECT_NEAR(graph->GetCurrentPosition(), 1 * kSecond, kFrame);
+    EXPECT_EQ(window->LastFrame().size(), shape);
+    EXPECT_EQ(test::QuarterColoursOf(window->LastFrame()), upright);
+}
+
+INSTANTIATE_TEST_SUITE_P(Degrees, FilterGraphTurnTest, ::testing::Values(0, 90, 180, 270));
+
+// Videos people have that ffmpeg's own test clips are not: each opens, shows its first
+// picture in its upright shape and plays to its end.
+TEST_F(FilterGraphTest, ShowsAndPlaysUnusualVideos) {
+    const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "ultrafast"};
+    struct UnusualVideo {
+        std::string name;
+        std::string source;            // a lavfi video source
+        std::vector<std::string> sink; // codec and container options
+        int degrees;                   // the display matrix written afterwards, 0 for none
+        QSize shown;                   // upright, fitted into the window's 383 x 241
+    };
+    // H.264 has no odd size in 4:2:0, so the turned one is 4:4:4.
+    const std::vector<std::string> oddSize = {"-c:v", "libx264", "-pix_fmt", "yuv444p"};
+    const std::vector<std::string> inMp4 = {"-c:v", "libx264", "-f", "mp4"};
+    const UnusualVideo videos[] = {
+        {"odd-size.avi", "testsrc2=s=320x240:d=1,scale=321:241", {"-c:v", "mpeg4"}, 0, {321, 241}},
+        {"odd-size-turned.mov", "testsrc2=s=321x241:d=1", oddSize, 270, {180, 241}},
+        {"4k.mp4", "testsrc2=s=3840x2160:d=0.4", h264, 0, {383, 215}},
+        {"120-fps.mov", "testsrc2=s=320x240:r=120:d=1", h264, 0, {321, 241}},
+        {"square.mov", "testsrc2=s=480x480:d=1", h264, 0, {241, 241}},
+        {"no-sound.avi", "testsrc2=s=320x240:d=1", {"-c:v", "mpeg4"}, 0, {321, 241}},
+        {"really-an-mp4.avi", "testsrc2=s=320x240:d=1", inMp4, 0, {321, 241}},
+    };
+    for (const UnusualVideo& video : videos) {
+        SCOPED_TRACE(video.name);
+        const std::string clip = dir.File(video.name);
+        const std::string stored = video.degrees == 0 ? clip : clip + ".stored.mov";
+        std::vector<std::string> make = {"ffmpeg", "-nostdin", "-v", "error",
+                                         "-f",     "lavfi",    "-i", video.source};
+        make.insert(make.end(), video.sink.begin(), video.sink.end());
+        make.push_back(stored);
+        ASSERT_EQ(test::RunProgram(make).exitCode, 0);
+        if (video.degrees != 0) {
+            ASSERT_TRUE(test::CopyTurned(stored, video.degrees, clip));
+        }
+
+        graph->RenderFile(clip);
+        EXPECT_EQ(window->LastFrame().size(), video.shown);
+        // On a busy machine the player may hand the picture over just after the load.
+        EXPECT_TRUE(ProcessUntil([&] { return DistinctColours(window->LastFrame()) > 4; }, 5000));
+        graph->Play();
+        EXPECT_TRUE(ProcessUntil(
+            [&] { return graph->GetCurrentPosition() >= graph->GetDuration(); }, 20000));
+    }
 }
 
 TEST_F(FilterGraphTest, LetterboxesTheVideoOnTheDarkGreySurface) {

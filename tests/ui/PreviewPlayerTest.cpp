@@ -1,11 +1,15 @@
 #include "support/UiTestSupport.h"
 
+#include "TurnedVideo.h"
+
 #include "app/ConversionListView.h"
 #include "app/MainWindow.h"
 
 #include "platform/qt/FilterGraph.h"
+#include "platform/qt/VideoWindow.h"
 #include "preview/TrimBar.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -169,6 +173,36 @@ private slots:
         ClickRow(window, 1);
         QCOMPARE(preview.graph->GetState(), GraphState::gsPaused);
         QCOMPARE(preview.timeLabel->text(), QStringLiteral("00:00:00 / 00:00:04"));
+    }
+
+    // A phone stores a portrait video lying on its side and says in the file how to turn it.
+    // Such a video is added without a complaint, and its row shows it upright, turned as the
+    // conversion turns it, in the middle of the dark grey surface.
+    void aPhoneVideoIsAddedAndShownUpright() {
+        const std::string phone = clips->File("phone.mov");
+        QVERIFY(pocketreel::test::MakeTurnedVideo(phone, 90));
+        const QString upright = Q(pocketreel::test::UprightQuarterColours(phone));
+        ShownWindows shown(kSettings);
+        QVERIFY(shown.exposed);
+        MainWindow& window = shown.Main();
+        auto* video = Child<pocketreel::VideoWindow>(window, "videoWindow");
+        {
+            ModalWindows modal([](QWidget* shownWindow) { shownWindow->close(); });
+            window.addFiles({Q(phone)});
+            QCOMPARE(modal.Count(), 0);
+        }
+        QTRY_COMPARE(Q(ListOf(window)->job(0).EndTime), QStringLiteral("00:00:02"));
+
+        ClickRow(window, 0);
+        QCOMPARE(PreviewControls(window).graph->GetState(), GraphState::gsPaused);
+        // 360 x 640 upright, fitted into the surface's 383 x 241.
+        QCOMPARE(video->LastFrame().size(), QSize(135, 241));
+        QTRY_COMPARE(Q(pocketreel::test::QuarterColoursOf(video->LastFrame())), upright);
+        const QImage seen = video->grab().toImage();
+        const QColor surface = pocketreel::VideoWindow::BackgroundColor();
+        QCOMPARE(QColor(seen.pixel(40, 120)), surface);
+        QCOMPARE(QColor(seen.pixel(342, 120)), surface);
+        QVERIFY(QColor(seen.pixel(191, 120)) != surface);
     }
 
     void anEmptyPreviewIgnoresThePlayButtonAndDrags() {

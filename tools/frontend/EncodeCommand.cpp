@@ -117,8 +117,7 @@ std::vector<std::string> EncodeArguments(const EncodeSettings& s, const SourceFa
     Append(args, {"-i", source.url});
     // The sound is cut after the input is entered (by the seek after "-i"), so it has to
     // reach that much further.
-    const auto soundLength =
-        source.lengthUs ? std::optional(*source.lengthUs + SoundLead(s.start, seek)) : std::nullopt;
+    const std::optional<std::int64_t> soundLength = SoundLength(source, s.start, seek);
     if (source.silent)
         AppendAll(args, SilenceInput(sampleRate, s.channels.value_or(2), soundLength.value_or(-1)));
     AppendAll(args, seek.afterInput);

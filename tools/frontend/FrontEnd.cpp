@@ -200,6 +200,14 @@ std::int64_t SoundLead(std::optional<std::int64_t> startUs, const SeekArguments&
     return std::max<std::int64_t>(startUs.value_or(0) - seek.inputStartUs, 0);
 }
 
+std::optional<std::int64_t> SoundLength(const SourceFacts& source,
+                                        std::optional<std::int64_t> startUs,
+                                        const SeekArguments& seek) {
+    if (!source.lengthUs)
+        return std::nullopt;
+    return *source.lengthUs + SoundLead(startUs, seek);
+}
+
 std::string PadSound(std::optional<std::int64_t> lengthUs) {
     // async=1 fills gaps, and with first_pts=0 the one before the first packet, but stretches
     // nothing; whole_dur counts from that first padded sample.

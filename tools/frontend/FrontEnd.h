@@ -67,6 +67,12 @@ SeekArguments SeekTo(std::optional<std::int64_t> startUs, bool mpegStream);
 // What the seek after "-i" cuts from the start of everything the input delivers.
 std::int64_t SoundLead(std::optional<std::int64_t> startUs, const SeekArguments& seek);
 
+// How long the sound has to reach from where the input is entered: the output's length and
+// what the seek after "-i" cuts; none when the length is unknown.
+std::optional<std::int64_t> SoundLength(const SourceFacts& source,
+                                        std::optional<std::int64_t> startUs,
+                                        const SeekArguments& seek);
+
 // The generated-silence input for a silent source: lavfi anullsrc with the rate and channels,
 // cut to durationUs when it is known (the output's own -t cuts it otherwise).
 std::vector<std::string> SilenceInput(int sampleRate, int channels, std::int64_t durationUs);

@@ -144,9 +144,7 @@ std::vector<std::string> PrePassArguments(const PrePassSettings& s, const Source
     if (s.sampleRate)
         args.insert(args.end(), {"-ar", std::to_string(*s.sampleRate)});
     // Applies only when the source has a sound track.
-    const auto soundLength =
-        source.lengthUs ? std::optional(*source.lengthUs + SoundLead(s.start, seek)) : std::nullopt;
-    args.insert(args.end(), {"-af", PadSound(soundLength)});
+    args.insert(args.end(), {"-af", PadSound(SoundLength(source, s.start, seek))});
     args.insert(args.end(), {"-abort_on", "empty_output_stream", "-f", "avi", "-y", outputUrl});
     return args;
 }

@@ -4,6 +4,7 @@
 #include "ProgressLine.h"
 #include "PspChecks.h"
 #include "TestSupport.h"
+#include "TimeText.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,187 @@ TEST(FrontEnds, EveryListedContainerBecomesAPspVideoAndAThumbnail) {
         ExpectPspVideo(output, Expect(c.settings, 2));
         ExpectThumbnail(thumbnail);
         EXPECT_EQ(TemporaryFiles(folder.Path()), std::set<std::string>{});
+    }
+}
+
+// Writes a source with ffmpeg: its arguments before the path; ADD_FAILURE when it fails.
+bool MakeSource(const std::string& path, const Args& arguments) {
+    Args argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    Append(argv, arguments);
+    argv.push_back(path);
+    const ProcessResult result = RunProgram(argv);
+    if (result.exitCode != 0)
+        ADD_FAILURE() << "ffmpeg could not make " << path << ":\n" << result.output;
+    return result.exitCode == 0;
+}
+
+TEST(FrontEnds, PhoneCamcorderAndLateSoundSourcesComeOutUnsquashedDeinterlacedAndInSync) {
+    const Args sine = Words("-f lavfi -i sine=frequency=440:sample_rate=44100");
+    const Args moving = Words("-f lavfi -i testsrc2=size=320x240:rate=25");
+    struct Case {
+        const char* name;
+        const char* fileName;
+        Args make;                // ffmpeg's arguments that write the source
+        bool phoneMatrix = false; // then given the display matrix a phone held upright writes
+        Settings settings = {};   // "W:H": a RealMedia row, through the pre-pass
+        const char* begin = "00:00:00";
+        const char* duration = "00:00:03";
+        int pictureColumns = 0;   // not black in the video (its width: no bars); 0: not looked at
+        int thumbnailColumns = 0; // the same in the thumbnail
+        double soundOnset = 0;    // when the sound is first heard in the output
+        bool interlaced = false;
+    };
+    Args phone = Words("-f lavfi -i color=c=red:size=320x360:rate=30 "
+                       "-f lavfi -i color=c=blue:size=320x360:rate=30");
+    Append(phone, sine);
+    // Left half red, right half blue as stored: upright, red is above blue.
+    Append(phone, Words("-filter_complex [0:v][1:v]hstack[v] -map [v] -map 2:a -t 3 "
+                        "-c:v libx264 -pix_fmt yuv420p -c:a aac -f mov"));
+    Args square = Words("-f lavfi -i color=c=green:size=240x240:rate=25");
+    Append(square, sine);
+    Append(square, Words("-t 3 -c:v mpeg4 -c:a aac -f mov"));
+    Args landscape = Words("-f lavfi -i color=c=yellow:size=320x240:rate=25");
+    Append(landscape, sine);
+    Append(landscape, Words("-t 3 -c:v mpeg4 -c:a aac -f mov"));
+    // Sound from 1.5 s to 3 s of 4 s of picture.
+    Args lateSound = moving;
+    Append(lateSound, Words("-itsoffset 1.5 -f lavfi -t 1.5 -i sine=frequency=440:sample_rate=44100"
+                            " -t 4 -c:v mpeg4 -c:a aac -f mov"));
+    Args lateSoundMpeg = moving;
+    Append(lateSoundMpeg, Words("-itsoffset 1.5"));
+    Append(lateSoundMpeg, sine);
+    Append(lateSoundMpeg, Words("-t 4 -c:v mpeg2video -c:a mp2 -f mpeg"));
+    // Fields of a moving picture woven into frames: every frame shows combs.
+    Args camcorderMpeg = Words("-f lavfi -i testsrc2=size=320x240:rate=60000/1001");
+    Append(camcorderMpeg, sine);
+    Append(camcorderMpeg, Words("-t 3 -vf interlace=scan=tff -c:v mpeg2video -b:v 3M "
+                                "-flags +ildct+ilme -field_order tt -c:a mp2 -f mpeg"));
+    Args camcorderDv = Words("-f lavfi -i testsrc2=size=720x576:rate=50");
+    Append(camcorderDv, Words("-f lavfi -i sine=frequency=440:sample_rate=48000 -t 3"
+                              " -vf interlace=scan=bff -c:v dvvideo -pix_fmt yuv420p"
+                              " -c:a pcm_s16le -ac 2 -f dv"));
+    Args portraitRealMedia = Words("-f lavfi -i color=c=red:size=176x320:rate=25");
+    Append(portraitRealMedia, sine);
+    Append(portraitRealMedia, Words("-t 3 -c:v rv20 -c:a ac3 -f rm"));
+    // A narrow picture's columns, even: 9:16 in 320x240 shown at 16:9 takes 320 * 9/16 * 9/16
+    // = 101.25 (102), and 160 * 9/16 * 3/4 = 67.5 (68) of the 160x120 thumbnail of square
+    // pixels; a square one 180 and 120, 176:320 99 (100) and 66.
+    const Case cases[] = {
+        {.name = "phone video (H.264 MOV turned upright by its display matrix)",
+         .fileName = "phone.mov",
+         .make = phone,
+         .phoneMatrix = true,
+         .pictureColumns = 102,
+         .thumbnailColumns = 68},
+        {.name = "square video",
+         .fileName = "square.mov",
+         .make = square,
+         .pictureColumns = 180,
+         .thumbnailColumns = 120},
+        {.name = "4:3 video",
+         .fileName = "landscape.mov",
+         .make = landscape,
+         .pictureColumns = 320,
+         .thumbnailColumns = 160},
+        {.name = "sound starts after and ends before the picture",
+         .fileName = "late.mov",
+         .make = lateSound,
+         .duration = "00:00:04",
+         .soundOnset = 1.5},
+        {.name = "sound starts late in an MPEG stream, span from 1 s",
+         .fileName = "late.mpg",
+         .make = lateSoundMpeg,
+         .begin = "00:00:01",
+         .soundOnset = 0.5},
+        {.name = "interlaced MPEG-2, top field first",
+         .fileName = "camcorder.mpg",
+         .make = camcorderMpeg,
+         .interlaced = true},
+        // Kept at its own size: scaled down, the fields would blend and hide the combs.
+        {.name = "PAL DV, bottom field first",
+         .fileName = "camcorder.dv",
+         .make = camcorderDv,
+         .settings = {"720x576", "29.97", "2"},
+         .interlaced = true},
+        {.name = "portrait RealMedia through the pre-pass",
+         .fileName = "portrait.rm",
+         .make = portraitRealMedia,
+         .settings = {"320:240", "29.97", "2"},
+         .pictureColumns = 100,
+         .thumbnailColumns = 66},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string source = folder.File(c.fileName);
+        if (c.phoneMatrix) {
+            const std::string stored = folder.File("stored.mov");
+            ASSERT_TRUE(MakeSource(stored, c.make));
+            // ffmpeg 5.1 writes the tag's angle counter-clockwise into the matrix.
+            ASSERT_TRUE(
+                MakeSource(source, {"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=270"}));
+            std::filesystem::remove(stored);
+            ASSERT_EQ(Field(Probe(source), "video.side_data_list.side_data.0.rotation"), "-90");
+        } else {
+            ASSERT_TRUE(MakeSource(source, c.make));
+        }
+        const std::string output = folder.File("M4V1.MP4");
+        const std::string thumbnail = folder.File("M4V1.THM");
+        if (c.settings.size.find(':') != std::string::npos) {
+            const std::string temp = folder.File("temp.avi");
+            ExpectRuns(PrePassStep(source, temp, c.settings, c.begin, c.duration));
+            ExpectRuns(EncodeStep(temp, output, c.settings, ""));
+            ExpectRuns(ThumbnailStep(temp, thumbnail, "00:00:00"));
+        } else {
+            ExpectRuns(EncodeStep(source, output, c.settings, c.begin, c.duration));
+            ExpectRuns(ThumbnailStep(source, thumbnail, c.begin));
+        }
+        const PspExpectation expected =
+            Expect(c.settings, static_cast<double>(TimeTextToSeconds(c.duration)));
+        ExpectPspVideo(output, expected);
+        ExpectThumbnail(thumbnail);
+
+        // Sound and picture start together and last as long, within one AAC frame (1024
+        // samples), with no edit list that delays either; the sound is heard where it was.
+        constexpr double kAudioFrame = 1024.0 / 24000;
+        const auto probe = Probe(output);
+        EXPECT_NEAR(Number(probe, "audio.start_time"), Number(probe, "video.start_time"),
+                    kAudioFrame);
+        EXPECT_NEAR(Number(probe, "audio.duration"), Number(probe, "video.duration"), kAudioFrame);
+        for (const auto& edits : EditLists(output)) {
+            EXPECT_LE(edits.size(), 1u);
+            EXPECT_EQ(std::count(edits.begin(), edits.end(), -1), 0) << "an empty edit";
+        }
+        const double soundStart =
+            Number(probe, "audio.start_time") - Number(probe, "video.start_time");
+        EXPECT_NEAR(soundStart + SoundOnset(output), c.soundOnset, 0.1);
+
+        if (c.pictureColumns > 0) {
+            const Frame frame = FrameAt(output, 1, expected.width, expected.height);
+            ASSERT_TRUE(frame.Valid());
+            const LitColumns lit = FindLitColumns(frame);
+            EXPECT_NEAR(lit.count, c.pictureColumns, 4);
+            EXPECT_NEAR(lit.first, (expected.width - c.pictureColumns) / 2, 4);
+            const Frame still = FrameAt(thumbnail, 0, 160, 120);
+            ASSERT_TRUE(still.Valid());
+            EXPECT_NEAR(FindLitColumns(still).count, c.thumbnailColumns, 4);
+            if (c.phoneMatrix) {
+                const int middle = expected.width / 2;
+                EXPECT_GT(frame.Channel(middle, 20, 0), frame.Channel(middle, 20, 2))
+                    << "red on top";
+                EXPECT_GT(frame.Channel(middle, expected.height - 20, 2),
+                          frame.Channel(middle, expected.height - 20, 0))
+                    << "blue below";
+            }
+        }
+        if (c.interlaced) {
+            auto fields = FieldDetection(output);
+            const int frames =
+                fields["TFF"] + fields["BFF"] + fields["Progressive"] + fields["Undetermined"];
+            EXPECT_GT(frames, 0);
+            EXPECT_GE(fields["Progressive"], frames * 8 / 10)
+                << "TFF " << fields["TFF"] << ", BFF " << fields["BFF"];
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "MediaValues.h"
+#include "PictureFilters.h"
 
 #include <array>
 
@@ -101,11 +102,11 @@ void AppendAll(std::vector<std::string>& args, const std::vector<std::string>& m
     args.insert(args.end(), more.begin(), more.end());
 }
 
-std::string JoinedFilters(const std::vector<std::string>& filters) {
-    std::string chain;
-    for (const std::string& filter : filters)
-        chain += (chain.empty() ? "" : ",") + filter;
-    return chain;
+// The whole frame as the player shows it: the aspect asked for, or square pixels.
+Ratio ShownAspect(const EncodeSettings& s) {
+    if (s.aspect)
+        return ParseAspect("-aspect", *s.aspect);
+    return s.size ? Ratio{s.size->width, s.size->height} : Ratio{};
 }
 
 std::vector<std::string> EncodeArguments(const EncodeSettings& s, const SourceFacts& source,
@@ -116,18 +117,17 @@ std::vector<std::string> EncodeArguments(const EncodeSettings& s, const SourceFa
     Append(args, {"-i", source.url});
     // The sound is cut after the input is entered (by the seek after "-i"), so it has to
     // reach that much further.
-    const std::int64_t soundLength =
-        source.lengthUs ? *source.lengthUs + SoundLead(s.start, seek) : -1;
+    const std::optional<std::int64_t> soundLength = SoundLength(source, s.start, seek);
     if (source.silent)
-        AppendAll(args, SilenceInput(sampleRate, s.channels.value_or(2), soundLength));
+        AppendAll(args, SilenceInput(sampleRate, s.channels.value_or(2), soundLength.value_or(-1)));
     AppendAll(args, seek.afterInput);
     if (s.duration)
         Append(args, {"-t", SecondsText(*s.duration)});
     // The first picture (not a cover image) and the first sound track.
     Append(args, {"-map", "0:V:0", "-map", source.silent ? "1:a:0" : "0:a:0"});
-    if (s.size)
-        Append(args, {"-vf", "scale=" + std::to_string(s.size->width) + ":" +
-                                 std::to_string(s.size->height)});
+    if (const auto picture = PictureFilters(source.picture, s.size, ShownAspect(s));
+        !picture.empty())
+        Append(args, {"-vf", JoinedFilters(picture)});
     // libxvid's defaults (no B-frames, no qpel, no GMC) keep MPEG-4 Simple Profile.
     Append(args, {"-c:v", "libxvid", "-fps_mode", "cfr"});
     if (s.rate)
@@ -146,7 +146,7 @@ std::vector<std::string> EncodeArguments(const EncodeSettings& s, const SourceFa
     if (s.volume && *s.volume != 100)
         audioFilters.push_back("volume=" + std::to_string(*s.volume) + "/100");
     // Generated silence is as long as it needs to be already.
-    if (!source.silent && soundLength > 0)
+    if (!source.silent)
         audioFilters.push_back(PadSound(soundLength));
     if (!audioFilters.empty())
         Append(args, {"-af", JoinedFilters(audioFilters)});
@@ -179,14 +179,13 @@ std::vector<std::string> ThumbnailArguments(const ThumbnailSettings& s, const So
     Append(args, {"-i", source.url});
     AppendAll(args, seek.afterInput);
     Append(args, {"-map", "0:V:0", "-frames:v", "1", "-an"});
-    // Square pixels: the picture is exactly the size asked for.
-    std::string filter = "setsar=1";
-    if (s.size)
-        filter = "scale=" + std::to_string(s.size->width) + ":" + std::to_string(s.size->height) +
-                 "," + filter;
+    // Square pixels: the frame is exactly the size asked for, and shown as such.
+    std::vector<std::string> filters = PictureFilters(
+        source.picture, s.size, s.size ? Ratio{s.size->width, s.size->height} : Ratio{});
+    filters.push_back("setsar=1");
     // One baseline JPEG; -update 1 writes the name as it is (no "%d" pattern).
-    Append(args, {"-vf", filter, "-c:v", "mjpeg", "-pix_fmt", "yuvj420p", "-update", "1",
-                  "-abort_on", "empty_output_stream", "-f", "image2", "-y", outputUrl});
+    Append(args, {"-vf", JoinedFilters(filters), "-c:v", "mjpeg", "-pix_fmt", "yuvj420p", "-update",
+                  "1", "-abort_on", "empty_output_stream", "-f", "image2", "-y", outputUrl});
     return args;
 }
 

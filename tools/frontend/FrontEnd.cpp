@@ -119,14 +119,10 @@ private:
 };
 
 // The length of the output: the span, or what is left of the whole source after its
-// start; none when ffprobe cannot tell. stoppedBySignal tells of a termination signal
-// during the probe.
-std::optional<std::int64_t> OutputLength(const FfmpegJob& job, const std::string& url,
-                                         int& stoppedBySignal) {
+// start; none when ffprobe cannot tell.
+std::optional<std::int64_t> OutputLength(const FfmpegJob& job, const ProbedSource& probed) {
     if (job.spanUs)
         return job.spanUs;
-    const ProbedSource probed = ProbeSource(url);
-    stoppedBySignal = probed.stoppedBySignal;
     const std::int64_t start = job.startUs.value_or(0);
     if (probed.durationUs <= start)
         return std::nullopt;
@@ -146,28 +142,22 @@ int RunJob(const Failure& fail, const FfmpegJob& job, const ProgressChannel& cha
     SourceFacts facts;
     facts.url = FileUrl(input);
     facts.mpegStream = IsMpegStream(input);
-    if (job.needsLength) {
-        int stopped = 0;
-        facts.lengthUs = OutputLength(job, facts.url, stopped);
-        if (stopped)
-            return 128 + stopped;
-    }
+    // A source ffprobe cannot read keeps the defaults; ffmpeg then says what is wrong.
+    const ProbedSource probed = ProbeSource(facts.url);
+    if (probed.stoppedBySignal)
+        return 128 + probed.stoppedBySignal;
+    facts.picture = probed.picture;
+    // The muxer needs a sound track; a source without one gets generated silence.
+    facts.silent = job.needsAudio && probed.hasVideo && !probed.hasAudio;
+    if (job.needsLength)
+        facts.lengthUs = OutputLength(job, probed);
     const bool withProgress = channel.Open() && facts.lengthUs.value_or(0) > 0;
     const ProgressRelay relay(channel, facts.lengthUs.value_or(0));
     const ProgressLineReader reader = withProgress ? ProgressLineReader(relay) : nullptr;
 
     TempOutput temp(target);
     const std::string outputUrl = FileUrl(temp.Path());
-    ChildResult result = RunChild(FfmpegCommand(job, facts, outputUrl, withProgress), reader);
-    if (!result.Succeeded() && result.started && !result.stoppedBySignal && job.needsAudio) {
-        // The muxer needs a sound track; a source without one gets generated silence.
-        const ProbedSource probed = ProbeSource(facts.url);
-        result.stoppedBySignal = probed.stoppedBySignal;
-        if (!probed.stoppedBySignal && probed.hasVideo && !probed.hasAudio) {
-            facts.silent = true;
-            result = RunChild(FfmpegCommand(job, facts, outputUrl, withProgress), reader);
-        }
-    }
+    const ChildResult result = RunChild(FfmpegCommand(job, facts, outputUrl, withProgress), reader);
     if (result.stoppedBySignal)
         return 128 + result.stoppedBySignal; // the temporary file goes with temp
     if (!result.Succeeded())
@@ -210,8 +200,21 @@ std::int64_t SoundLead(std::optional<std::int64_t> startUs, const SeekArguments&
     return std::max<std::int64_t>(startUs.value_or(0) - seek.inputStartUs, 0);
 }
 
-std::string PadSound(std::int64_t lengthUs) {
-    return "apad=whole_dur=" + SecondsText(lengthUs);
+std::optional<std::int64_t> SoundLength(const SourceFacts& source,
+                                        std::optional<std::int64_t> startUs,
+                                        const SeekArguments& seek) {
+    if (!source.lengthUs)
+        return std::nullopt;
+    return *source.lengthUs + SoundLead(startUs, seek);
+}
+
+std::string PadSound(std::optional<std::int64_t> lengthUs) {
+    // async=1 fills gaps, and with first_pts=0 the one before the first packet, but stretches
+    // nothing; whole_dur counts from that first padded sample.
+    std::string filters = "aresample=async=1:first_pts=0";
+    if (lengthUs && *lengthUs > 0)
+        filters += ",apad=whole_dur=" + SecondsText(*lengthUs);
+    return filters;
 }
 
 std::vector<std::string> SilenceInput(int sampleRate, int channels, std::int64_t durationUs) {

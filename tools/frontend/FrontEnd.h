@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureFilters.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +17,7 @@ struct SourceFacts {
     std::string url;         // "file:" + absolute path
     bool mpegStream = false; // seek in two parts (see SeekArguments)
     bool silent = false;     // no audio stream: the job generates silence
+    PictureFacts picture;    // what ffprobe says of the picture (defaults when it cannot tell)
     // How long the output is: the span, or what the source holds after the start; known
     // for a job that needs it (FfmpegJob::needsLength) unless ffprobe cannot tell.
     std::optional<std::int64_t> lengthUs;
@@ -26,7 +29,7 @@ struct FfmpegJob {
     std::string output;        // the target path as given
     bool replaceTarget = true; // false: an existing target, even one that appears while
                                // ffmpeg runs, is kept and fails the job
-    bool needsAudio = false;   // the muxer needs an audio stream: a silent source gets silence
+    bool needsAudio = false;   // the muxer needs an audio stream: a source without one gets silence
     // The arguments need the output's length (SourceFacts::lengthUs), and the progress
     // channel hears how far ffmpeg is through it.
     bool needsLength = false;
@@ -64,13 +67,23 @@ SeekArguments SeekTo(std::optional<std::int64_t> startUs, bool mpegStream);
 // What the seek after "-i" cuts from the start of everything the input delivers.
 std::int64_t SoundLead(std::optional<std::int64_t> startUs, const SeekArguments& seek);
 
+// How long the sound has to reach from where the input is entered: the output's length and
+// what the seek after "-i" cuts; none when the length is unknown.
+std::optional<std::int64_t> SoundLength(const SourceFacts& source,
+                                        std::optional<std::int64_t> startUs,
+                                        const SeekArguments& seek);
+
 // The generated-silence input for a silent source: lavfi anullsrc with the rate and channels,
 // cut to durationUs when it is known (the output's own -t cuts it otherwise).
 std::vector<std::string> SilenceInput(int sampleRate, int channels, std::int64_t durationUs);
 
-// The audio filter that pads a sound track with silence to the output's length, so that
-// sound which ends early, or a track without a single packet, never fails the job: the
-// picture decides the length.
-std::string PadSound(std::int64_t lengthUs);
+// The audio filters that pad a sound track with silence at both ends. At the start: sound
+// that begins after the picture (a late track, or a gap before the first packet) gets
+// silence from where the input is entered, so that sound and picture start together in the
+// output without an edit list; later gaps of more than a tenth of a second are filled too.
+// At the end: to the output's length, so that sound which ends early, or a track without a
+// single packet, never fails the job: the picture decides the length. Without a length
+// (ffprobe could not tell) only the start is padded.
+std::string PadSound(std::optional<std::int64_t> lengthUs);
 
 } // namespace pocketreel::tools

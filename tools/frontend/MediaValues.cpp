@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace pocketreel::tools {
@@ -140,19 +141,27 @@ std::string BitRateArgument(std::string_view option, std::string_view text) {
 }
 
 std::string AspectArgument(std::string_view option, std::string_view text) {
+    ParseAspect(option, text);
+    return std::string(text);
+}
+
+Ratio ParseAspect(std::string_view option, std::string_view text) {
+    Ratio ratio;
     const std::size_t colon = text.find(':');
     if (colon != std::string_view::npos) {
-        std::int64_t w = 0;
-        std::int64_t h = 0;
-        if (!ReadInteger(text.substr(0, colon), w) || !ReadInteger(text.substr(colon + 1), h) ||
-            w <= 0 || h <= 0)
+        if (!ReadInteger(text.substr(0, colon), ratio.num) ||
+            !ReadInteger(text.substr(colon + 1), ratio.den) || ratio.num <= 0 || ratio.den <= 0)
             ThrowInvalidValue(option, text);
-        return std::string(text);
+    } else {
+        double value = 0;
+        if (!ReadDecimal(text, value) || value > 1'000'000)
+            ThrowInvalidValue(option, text);
+        ratio = {std::llround(value * 1'000'000), 1'000'000};
+        if (ratio.num <= 0)
+            ThrowInvalidValue(option, text);
     }
-    double value = 0;
-    if (!ReadDecimal(text, value))
-        ThrowInvalidValue(option, text);
-    return std::string(text);
+    const std::int64_t common = std::gcd(ratio.num, ratio.den);
+    return {ratio.num / common, ratio.den / common};
 }
 
 void RequireValue(std::string_view option, std::string_view text,

@@ -36,8 +36,18 @@ int ParseInteger(std::string_view option, std::string_view text, int low, int hi
 // A bit rate "N", "Nk" or "NM" (bit/s, kbit/s, Mbit/s), returned unchanged for ffmpeg.
 std::string BitRateArgument(std::string_view option, std::string_view text);
 
-// An aspect ratio "W:H" or a positive decimal ("16:9", "1.7777"), returned unchanged.
+// A ratio of two positive numbers (an aspect ratio: width:height).
+struct Ratio {
+    std::int64_t num = 1;
+    std::int64_t den = 1;
+};
+
+// An aspect ratio "W:H" or a positive decimal up to 1000000 ("16:9", "1.7777"), returned
+// unchanged.
 std::string AspectArgument(std::string_view option, std::string_view text);
+
+// The same aspect ratio as a ratio ("1.7777" gives 17777:10000), in lowest terms.
+Ratio ParseAspect(std::string_view option, std::string_view text);
 
 // Throws UsageError unless text equals one of the accepted values.
 void RequireValue(std::string_view option, std::string_view text,

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "MediaValues.h"
+#include "PictureFilters.h"
 
 #include <array>
 
@@ -127,9 +128,8 @@ std::vector<std::string> PrePassArguments(const PrePassSettings& s, const Source
         args.insert(args.end(), {"-t", SecondsText(*s.duration)});
     // The picture, and the sound when there is one (an AVI file needs none).
     args.insert(args.end(), {"-map", "0:V:0", "-map", "0:a:0?"});
-    if (s.size)
-        args.insert(args.end(), {"-vf", "scale=" + std::to_string(s.size->width) + ":" +
-                                            std::to_string(s.size->height)});
+    if (const auto picture = IntermediatePictureFilters(source.picture, s.size); !picture.empty())
+        args.insert(args.end(), {"-vf", JoinedFilters(picture)});
     if (s.rate)
         args.insert(args.end(), {"-r", *s.rate, "-fps_mode", "cfr"});
     args.insert(args.end(), {"-c:v", "mpeg4", "-b:v", s.videoBitRate});
@@ -144,8 +144,7 @@ std::vector<std::string> PrePassArguments(const PrePassSettings& s, const Source
     if (s.sampleRate)
         args.insert(args.end(), {"-ar", std::to_string(*s.sampleRate)});
     // Applies only when the source has a sound track.
-    if (source.lengthUs)
-        args.insert(args.end(), {"-af", PadSound(*source.lengthUs + SoundLead(s.start, seek))});
+    args.insert(args.end(), {"-af", PadSound(SoundLength(source, s.start, seek))});
     args.insert(args.end(), {"-abort_on", "empty_output_stream", "-f", "avi", "-y", outputUrl});
     return args;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "PictureFilters.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pocketreel::tools {
 
@@ -14,10 +17,18 @@ struct ProbedSource {
     bool hasVideo = false;
     bool hasAudio = false;
     std::int64_t durationUs = -1; // -1 when unknown
+    PictureFacts picture;         // of the picture the front-ends convert
     int stoppedBySignal = 0;      // a termination signal arrived while probing
 };
 
-// Asks ffprobe about a media file (url: "file:/...").
+// Asks ffprobe, once, about a media file (url: "file:/...").
 ProbedSource ProbeSource(const std::string& url);
+
+// What ffprobe's report ("-of flat": format.duration=..., streams.stream.<n>.<key>=...,
+// frames.frame.<n>.<key>=...) says about the source. The picture is the first video stream
+// that is not a cover image (the one "-map 0:V:0" takes). It is interlaced when its field
+// order says so (tt, bb, tb, bt) or, when the order is unknown, as DV leaves it, when its
+// first decoded frame is flagged interlaced.
+ProbedSource ReadProbeReport(std::string_view report);
 
 } // namespace pocketreel::tools

@@ -35,12 +35,15 @@ bin_dir=$1
 close_request=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/program" "$work/home"
+mkdir "$work/program" "$work/home" "$work/run"
+# A session of its own: a PocketReel already running in the tester's session would otherwise
+# take this start's place.
+chmod 700 "$work/run"
 # A copy, not a link: the program finds Config.ini and the encoders beside its real path.
 cp "$bin_dir/pocketreel" "$bin_dir/msavcoder.exe" "$bin_dir/msavcoder2.exe" "$work/program/"
 
 unset QT_QPA_PLATFORM
-HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" \
+HOME="$work/home" XDG_RUNTIME_DIR="$work/run" xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$0" --inside "$work/program/pocketreel" "$close_request"
 
 config="$work/program/Config.ini"

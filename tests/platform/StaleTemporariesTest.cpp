@@ -59,11 +59,12 @@ TEST(StaleTemporaries, OnlyTheFilesOfEndedWritersGo) {
 
     test::TempDir folder;
     const std::set<std::string> stale = {ours(ended), earlier(ended), ours(otherProgram.Pid()),
-                                         encoder(ended), encoder(otherProgram.Pid())};
+                                         encoder(ended)};
     const std::set<std::string> kept = {
         ours(::getpid()),
         earlier(::getpid()),
         ours(ourCopy.Pid()),
+        encoder(otherProgram.Pid()), // a front-end's stays while its id runs
         encoder(ourCopy.Pid()),
         ".M4V1.MP4.pocketreel-.part",
         ".pocketreel-" + std::to_string(ended) + ".part",

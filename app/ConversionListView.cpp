@@ -90,17 +90,30 @@ void ConversionListView::fill(QTreeWidgetItem* item, const pocketreel::Conversio
     showStatus(item, job.Status, {});
 }
 
-// Any status but "Failed" clears the mark.
+// A failed row: the warning icon, red text and its reason in the tooltip. A cancelled row
+// ("Abort"): grey text and "Cancelled" in the tooltip, so it does not look converted. Any
+// other status clears the mark.
 void ConversionListView::showStatus(QTreeWidgetItem* item, const std::string& status,
                                     const std::string& reason) {
     item->setData(SourceColumn, kStatusRole, Text(status));
     const bool failed = status == "Failed";
+    const bool cancelled = status == "Abort";
     item->setIcon(SourceColumn,
                   failed ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)
                          : QIcon());
-    item->setToolTip(SourceColumn, failed ? Text(reason.empty() ? status : reason) : QString());
+    QString tip;
+    if (failed)
+        tip = Text(reason.empty() ? status : reason);
+    else if (cancelled)
+        tip = QStringLiteral("Cancelled");
+    item->setToolTip(SourceColumn, tip);
+    QVariant colour;
+    if (failed)
+        colour = QColor(Qt::red);
+    else if (cancelled)
+        colour = QColor(Qt::gray);
     for (int column = SourceColumn; column <= OutputColumn; ++column)
-        item->setData(column, Qt::ForegroundRole, failed ? QVariant(QColor(Qt::red)) : QVariant());
+        item->setData(column, Qt::ForegroundRole, colour);
 }
 
 void ConversionListView::setSpan(int row, const std::string& beginTime,

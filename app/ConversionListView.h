@@ -32,7 +32,8 @@ public:
     void setSpan(int row, const std::string& beginTime, const std::string& endTime);
     void setOutput(int row, const std::string& path);
     // A failed row is marked so the user still sees which one it was after the final note:
-    // the warning icon before its source, its text in red, and why in its tooltip.
+    // the warning icon before its source, its text in red, and why in its tooltip. A
+    // cancelled row ("Abort") is grey, with "Cancelled" in its tooltip.
     void setStatus(int row, const std::string& status, const std::string& reason = {});
     std::string status(int row) const;
 

@@ -70,6 +70,9 @@ void MainWindow::setDialogs(SettingsDialog* settingsDialog, ProgressDialog* prog
 
 void MainWindow::loadSettings() {
     pocketreel::PrepareEncoderTools(m_paths.ExecutableFolder);
+    // Told once the window is on the screen, so the message shows over it.
+    m_settingsRefusal = QString::fromStdString(
+        pocketreel::WhyConfigIniIsRefused(m_paths.ConfigIni).value_or(std::string()));
     // A value that is no number is reported and reads as 0; the program still starts.
     for (const pocketreel::ConvertError& problem :
          pocketreel::LoadSettings(m_settings, m_paths.ConfigIni))
@@ -89,7 +92,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!m_shownBefore) {
         m_shownBefore = true;
         CenterOnScreen(this);
-        QTimer::singleShot(0, this, [this] { showPlaceholderPicture(); });
+        QTimer::singleShot(0, this, [this] {
+            showPlaceholderPicture();
+            if (!m_settingsRefusal.isEmpty())
+                ShowErrorMessage(this, m_settingsRefusal);
+        });
     }
     showProfile();
 }

@@ -133,6 +133,8 @@ private:
     pocketreel::EncodingSettings m_settings;
     DialogFolders m_dialogFolders;
     bool m_shownBefore = false;
+    // Why Config.ini could not be used, told once the window shows; empty when it could.
+    QString m_settingsRefusal;
 
     SettingsDialog* m_settingsDialog = nullptr;
     ProgressDialog* m_progressDialog = nullptr;

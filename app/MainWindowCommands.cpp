@@ -11,6 +11,7 @@
 #include "widgets/PlacedControls.h"
 
 #include "CompletionMessage.h"
+#include "Folders.h"
 #include "ListProgress.h"
 #include "Paths.h"
 
@@ -70,8 +71,13 @@ void MainWindow::startConversion() {
 
     m_progressDialog->prepareForConversion();
     m_progressDialog->setOutputFolder(QString::fromStdString(m_settings.OutputFolder));
-    for (int row = 0; row < rowCount; ++row)
-        m_conversionList->setStatus(row, "");
+    // What this list's earlier run converted, and is still there, stays "Done" and is not
+    // made again; every other row (cancelled, failed, never run) is converted.
+    for (int row = 0; row < rowCount; ++row) {
+        const pocketreel::ConversionJob job = m_conversionList->job(row);
+        if (job.Status != "Done" || !pocketreel::EntryExists(job.Output))
+            m_conversionList->setStatus(row, "");
+    }
 
     const std::vector<pocketreel::ConversionJob> rows = m_conversionList->jobs();
     m_listProgress = std::make_unique<pocketreel::ListProgress>(rows);

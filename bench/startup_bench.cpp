@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <string>
@@ -127,6 +128,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup_bench: no X display (run it under xvfb-run -a)\n");
         return 1;
     }
+    // A session folder of its own: a PocketReel running in this session would otherwise take
+    // every start's files and the start would end at once.
+    char session[] = "/tmp/startup-bench-XXXXXX";
+    if (::mkdtemp(session) != nullptr)
+        ::setenv("XDG_RUNTIME_DIR", session, 1);
     const std::string folder = POCKETREEL_BIN_DIR;
     const std::string program = argc > 3 ? argv[2] : folder + "/pocketreel";
     const char* title = argc > 3 ? argv[3] : "PocketReel";
@@ -149,6 +155,8 @@ int main(int argc, char** argv) {
                     programTimes.back() * 1000, bareTimes.back() * 1000);
     }
     XCloseDisplay(display);
+    std::error_code ignored;
+    std::filesystem::remove_all(session, ignored);
     const double programMedian = Median(programTimes);
     const double bareMedian = Median(bareTimes);
     std::printf("median of %d: program %.1f ms, bare window %.1f ms\n", runs, programMedian * 1000,

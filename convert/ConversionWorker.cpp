@@ -13,6 +13,18 @@ namespace {
 
 constexpr int kMostParallelRows = 4;
 
+// The video and thumbnail that the steps before firstUnfinished wrote. Each of them was made
+// by this chain: an encoder never writes over a file that is there.
+void RemoveFinishedOutputs(const pocketreel::ConversionJob& job,
+                           const pocketreel::RowCommand& command, std::size_t firstUnfinished) {
+    for (std::size_t step = 0; step < firstUnfinished && step < command.Steps.size(); ++step) {
+        if (command.Steps[step].Kind == pocketreel::StepKind::Encode)
+            ::unlink(job.Output.c_str());
+        else if (command.Steps[step].Kind == pocketreel::StepKind::Thumbnail)
+            ::unlink(pocketreel::ThumbnailPath(job.Output).c_str());
+    }
+}
+
 } // namespace
 
 int ParallelRowsForThisMachine() {
@@ -45,7 +57,11 @@ void ConversionWorker::start(ConversionPlan plan) {
     m_plan = std::move(plan);
     m_plan.parallelRows = std::max(m_plan.parallelRows, 1);
     const std::size_t rowCount = m_plan.rows.size();
+    // A row that this list's earlier run converted, whose video is still there, comes as
+    // "Done" and is not converted again.
     m_started.assign(rowCount, false);
+    for (std::size_t row = 0; row < rowCount; ++row)
+        m_started[row] = m_plan.rows[row].Status == "Done";
     m_running.assign(rowCount, false);
     m_results.assign(rowCount, {});
     m_thread = std::thread([this] {
@@ -160,15 +176,18 @@ RowResult ConversionWorker::runRow(int row) {
     // a copy of every RealMedia span ever converted, whether the row succeeded or not.
     if (realMedia)
         ::unlink(tempFile.c_str());
-    // A chain ended by the user's cancel is no failure of the row.
-    if (chain.Cancelled() || m_stop.Cancelled())
+    // A chain that got to its end made the whole row, whenever the cancel came.
+    if (chain.Succeeded())
+        return {RowResult::Done, {}};
+    // A chain ended by the user's cancel is no failure of the row. What its finished steps
+    // made goes, so the next "Convert" can make the row again under its own name.
+    if (chain.Cancelled() || m_stop.Cancelled()) {
+        RemoveFinishedOutputs(job, command, chain.FailedStep);
         return {RowResult::Aborted, {}};
-    if (!chain.Succeeded()) {
-        const std::string reason = chain.Reason();
-        writeTrace(command.Text() + "\r\n" + reason + "\r\n");
-        return {RowResult::Failed, reason};
     }
-    return {RowResult::Done, {}};
+    const std::string reason = chain.Reason();
+    writeTrace(command.Text() + "\r\n" + reason + "\r\n");
+    return {RowResult::Failed, reason};
 }
 
 // The trace is a courtesy for whoever looks into a failed row; a trace that cannot be written

@@ -47,7 +47,8 @@ struct ConversionSummary {
 Q_DECLARE_METATYPE(RowResult)
 Q_DECLARE_METATYPE(ConversionSummary)
 
-// Converts the rows of a plan, up to plan.parallelRows at once, each row's chain of encoder
+// Converts the rows of a plan, up to plan.parallelRows at once (a row that comes with the
+// status "Done" is left as it is), each row's chain of encoder
 // steps in a process group of its own. Rows start in list order; two RealMedia rows never
 // run at once, as their pre-passes share this program's temporary file. The worker owns no widget
 // and reads no window: it reports through its signals, which reach the windows queued on their own
@@ -64,7 +65,8 @@ public:
 
     void start(ConversionPlan plan);
     // Ends every running chain at once and starts no further row; the running rows are
-    // reported as aborted and finished() is not sent.
+    // reported as aborted, with nothing of theirs left at their output names, and finished()
+    // is not sent.
     void cancel();
     bool isFinished() const;
     // Returns when every row's thread has ended.

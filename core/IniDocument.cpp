@@ -9,6 +9,8 @@ namespace pocketreel {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view Trim(std::string_view text) {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!text.empty() && isBlank(text.front()))
@@ -50,6 +52,12 @@ bool CanStoreInIni(std::string_view text) {
 }
 
 IniDocument::IniDocument(std::string_view text) {
+    // Editors on some desktops start a UTF-8 file with a byte order mark; it is no part of
+    // the first section's name, and it stays in place when the text is written back.
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+        m_byteOrderMark = true;
+    }
     if (text.empty())
         return;
     m_newline =
@@ -139,7 +147,7 @@ void IniDocument::Write(std::string_view section, std::string_view key, std::str
 }
 
 std::string IniDocument::Text() const {
-    std::string text;
+    std::string text(m_byteOrderMark ? kByteOrderMark : std::string_view());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         text += m_lines[i];
         if (i + 1 < m_lines.size() || m_endsWithNewline)

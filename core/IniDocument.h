@@ -13,7 +13,8 @@ bool CanStoreInIni(std::string_view text);
 
 // The text of a private-profile INI file, read and edited the way Windows does it:
 // section and key names match without regard to case, values are trimmed, and a write
-// touches only the line of its key, keeping every other line (comments included) as is.
+// touches only the line of its key, keeping every other line (comments included) as is. A
+// leading UTF-8 byte order mark is skipped when reading and kept when writing.
 class IniDocument {
 public:
     IniDocument() = default;
@@ -34,6 +35,7 @@ private:
     std::vector<std::string> m_lines;
     std::string m_newline = "\r\n";
     bool m_endsWithNewline = true;
+    bool m_byteOrderMark = false;
 };
 
 } // namespace pocketreel

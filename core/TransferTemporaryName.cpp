@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::string_view kPrefix = ".pocketreel-";
 constexpr std::string_view kSuffix = ".part";
+constexpr std::string_view kEncoderMarker = ".pocketreel-";
 // A process id is a positive 32-bit number; anything larger is no id at all.
 constexpr std::int64_t kLargestProcessId = 2147483647;
 
@@ -56,6 +57,22 @@ std::optional<std::int64_t> TransferTemporaryWriter(std::string_view name) {
     if (dot == std::string_view::npos || dot < 2)
         return std::nullopt;
     return WriterAndNumber(stem.substr(dot + 1));
+}
+
+std::string EncoderTemporaryName(std::string_view targetName, std::int64_t processId) {
+    return "." + std::string(targetName) + std::string(kEncoderMarker) + std::to_string(processId) +
+           std::string(kSuffix);
+}
+
+std::optional<std::int64_t> EncoderTemporaryWriter(std::string_view name) {
+    if (!name.starts_with('.') || !name.ends_with(kSuffix))
+        return std::nullopt;
+    const std::string_view stem = name.substr(0, name.size() - kSuffix.size());
+    const std::size_t marker = stem.rfind(kEncoderMarker);
+    // A dot, the target's own name (not empty), the marker, the writer.
+    if (marker == std::string_view::npos || marker < 2)
+        return std::nullopt;
+    return ProcessIdText(stem.substr(marker + kEncoderMarker.size()));
 }
 
 } // namespace pocketreel

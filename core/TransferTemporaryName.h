@@ -17,4 +17,11 @@ std::string TransferTemporaryName(std::int64_t processId, std::uint64_t number);
 // those count too, so that what they left behind can be cleaned the same way.
 std::optional<std::int64_t> TransferTemporaryWriter(std::string_view name);
 
+// The hidden name an encoder front-end writes its result under before it takes the real name
+// targetName, beside it: ".<target name>.pocketreel-<process id>.part".
+std::string EncoderTemporaryName(std::string_view targetName, std::int64_t processId);
+
+// The front-end that wrote such a file, read from its name; nullopt when the name is not one.
+std::optional<std::int64_t> EncoderTemporaryWriter(std::string_view name);
+
 } // namespace pocketreel

@@ -1,11 +1,11 @@
 #include "SettingsFile.h"
 
-#include "FileText.h"
 #include "Folders.h"
 #include "IniDocument.h"
 #include "IniFile.h"
 #include "IntegerText.h"
 #include "Paths.h"
+#include "SettingsText.h"
 
 #include <sys/stat.h>
 
@@ -34,8 +34,8 @@ constexpr IntegerKey kIntegerKeys[] = {
 
 std::vector<ConvertError> LoadSettings(EncodingSettings& settings, const std::string& iniPath) {
     std::vector<ConvertError> problems;
-    const auto text = ReadWholeFile(iniPath);
-    if (!text) {
+    const SettingsText file = ReadSettingsText(iniPath);
+    if (file.kind == SettingsText::Missing) {
         // No file: every field reads as 0, as the original did; the program puts the
         // factory Config.ini in place before it loads.
         for (const IntegerKey& key : kIntegerKeys)
@@ -43,7 +43,9 @@ std::vector<ConvertError> LoadSettings(EncodingSettings& settings, const std::st
         settings.FileNumberBase = 0;
         return problems;
     }
-    const IniDocument document(*text);
+    // A file that is there but refused gives the factory values, never zeros: the user's own
+    // values are out of reach, and zeros would make silent videos.
+    const IniDocument document(file.kind == SettingsText::Read ? file.text : std::string());
     const EncodingSettings factory = FactorySettings();
     for (const IntegerKey& key : kIntegerKeys) {
         std::int32_t value = factory.*key.field;
@@ -59,6 +61,15 @@ std::vector<ConvertError> LoadSettings(EncodingSettings& settings, const std::st
     settings.FileNumberBase = settings.NextFileNumber;
     RepairSettings(settings);
     return problems;
+}
+
+std::optional<std::string> WhyConfigIniIsRefused(const std::string& iniPath) {
+    const SettingsText file = ReadSettingsText(iniPath);
+    if (file.kind != SettingsText::Refused)
+        return std::nullopt;
+    return "The settings file " + iniPath + " " + file.refusal +
+           ". PocketReel starts with its factory settings and leaves that file as it is; "
+           "settings changed now are not saved.";
 }
 
 void SaveSettings(const EncodingSettings& settings, const std::string& iniPath) {

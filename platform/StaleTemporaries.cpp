@@ -15,21 +15,46 @@ namespace pocketreel {
 
 namespace {
 
-// A process's command name (what /proc/<pid>/comm holds); empty when it cannot be read.
+// A process's command name (what /proc/<pid>/comm holds, without its line end); empty when
+// it cannot be read.
 std::string CommandName(const std::string& process) {
-    return ReadWholeFile("/proc/" + process + "/comm").value_or(std::string());
+    std::string name = ReadWholeFile("/proc/" + process + "/comm").value_or(std::string());
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
 }
 
-// A process id is reused once its process ends, so a running process only keeps its
-// files when it runs this same program. Where that cannot be told it is taken as ours:
-// removing the file of a live transfer would fail that transfer.
-bool WriterRunning(std::int64_t writer, const std::string& ourName) {
+// The programs that write transfer temporaries: the program, and whichever front-end sweeps.
+bool OneOfOurPrograms(const std::string& name, const std::string& ourName) {
+    return name == ourName || name == "pocketreel" || name == "msavcoder.exe" ||
+           name == "msavcoder2.exe";
+}
+
+bool Ended(std::int64_t writer) {
+    return writer != ::getpid() && ::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH;
+}
+
+// A process id is reused once its process ends, so a running process only keeps a
+// transfer's files when it runs one of our programs. Where that cannot be told it is taken as
+// ours: removing the file of a live transfer would fail that transfer.
+bool TransferWriterRunning(std::int64_t writer, const std::string& ourName) {
     if (writer == ::getpid())
         return true;
-    if (::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH)
+    if (Ended(writer))
         return false;
     const std::string theirs = CommandName(std::to_string(writer));
-    return theirs.empty() || ourName.empty() || theirs == ourName;
+    return theirs.empty() || ourName.empty() || OneOfOurPrograms(theirs, ourName);
+}
+
+// Whether the writer of a folder entry still runs; nullopt when the entry is none of ours.
+// A front-end's file stays while any process has its id: the front-ends may run under other
+// names (a test's, a packager's), and such a file only waits for the next sweep.
+std::optional<bool> WriterOfEntryRunning(const char* name, const std::string& ourName) {
+    if (const auto writer = TransferTemporaryWriter(name))
+        return TransferWriterRunning(*writer, ourName);
+    if (const auto writer = EncoderTemporaryWriter(name))
+        return !Ended(*writer);
+    return std::nullopt;
 }
 
 } // namespace
@@ -49,8 +74,8 @@ int RemoveStaleTemporariesAt(int folderFd) {
     const std::string ourName = CommandName("self");
     int removed = 0;
     while (const dirent* entry = ::readdir(folder)) {
-        const std::optional<std::int64_t> writer = TransferTemporaryWriter(entry->d_name);
-        if (!writer || WriterRunning(*writer, ourName))
+        const std::optional<bool> running = WriterOfEntryRunning(entry->d_name, ourName);
+        if (!running || *running)
             continue;
         struct stat status {};
         if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&

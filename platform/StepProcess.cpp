@@ -1,5 +1,6 @@
 #include "StepProcess.h"
 
+#include "ChildLaunch.h"
 #include "Pipe.h"
 #include "ProcessRunner.h"
 
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -43,52 +43,21 @@ std::vector<std::string> StepEnvironment() {
     return entries;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // Starts the step as the leader of a new process group; returns 0 with errno set when it
-// cannot be started.
+// cannot be started. A step ends with the runner's thread: SIGTERM lets a front-end end its
+// own child and remove its temporary file.
 pid_t Spawn(const CommandStep& step, int errorFd, int progressFd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
-    posix_spawn_file_actions_adddup2(&actions, progressFd, kProgressFdInStep);
-    posix_spawn_file_actions_addclosefrom_np(&actions, kProgressFdInStep + 1);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                              POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    sigfillset(&signals);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-
-    std::vector<std::string> argumentTexts{step.Program};
-    argumentTexts.insert(argumentTexts.end(), step.Arguments.begin(), step.Arguments.end());
-    std::vector<std::string> environmentTexts = StepEnvironment();
-    const std::vector<char*> arguments = Pointers(argumentTexts);
-    const std::vector<char*> environment = Pointers(environmentTexts);
-
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, step.Program.c_str(), &actions, &attributes,
-                                    arguments.data(), environment.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        errno = error;
-        return 0;
-    }
-    return pid;
+    ChildLaunch launch;
+    launch.argv.push_back(step.Program);
+    launch.argv.insert(launch.argv.end(), step.Arguments.begin(), step.Arguments.end());
+    launch.environment = StepEnvironment();
+    launch.inheritEnvironment = false;
+    launch.placed = {{errorFd, 2}, {progressFd, kProgressFdInStep}};
+    launch.firstClosed = kProgressFdInStep + 1;
+    launch.ownProcessGroup = true;
+    launch.parentDeathSignal = SIGTERM;
+    const pid_t pid = LaunchChild(launch);
+    return pid < 0 ? 0 : pid;
 }
 
 // The end of a text that keeps growing.

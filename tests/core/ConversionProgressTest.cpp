@@ -98,6 +98,21 @@ TEST(ListProgress, RowsCountByTheirWorkWhileSeveralRun) {
     EXPECT_EQ(list.FirstRunningRow(), std::nullopt);
 }
 
+// A row still done from the list's earlier run is not made again: the gauge and the time
+// left follow only the rows that are.
+TEST(ListProgress, ARowAlreadyDoneWeighsNothing) {
+    ConversionJob done = Row("/v/a.avi", "00:00:00", "00:10:00");
+    done.Status = "Done";
+    ListProgress list({done, Row("/v/b.avi", "00:00:00", "00:00:30")});
+    EXPECT_DOUBLE_EQ(list.Fraction(), 0);
+    list.Start(1);
+    list.Advance(1, 0.5);
+    EXPECT_DOUBLE_EQ(list.Fraction(), 0.5);
+    EXPECT_EQ(list.FirstRunningRow(), std::optional<std::size_t>(1));
+    list.Finish(1);
+    EXPECT_DOUBLE_EQ(list.Fraction(), 1);
+}
+
 TEST(ListProgress, TheTimeLeftFollowsThePaceSoFarOnceEnoughIsDone) {
     struct Case {
         double fraction;

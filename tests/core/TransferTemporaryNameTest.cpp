@@ -38,5 +38,16 @@ TEST(TransferTemporaryName, FindsTheWriterOfOursAndOfEarlierVersionsOnly) {
         EXPECT_EQ(TransferTemporaryWriter(c.name), c.writer) << c.name;
 }
 
+TEST(EncoderTemporaryName, NamesTheFrontEndThatWroteIt) {
+    EXPECT_EQ(EncoderTemporaryName("M4V30000.MP4", 4242), ".M4V30000.MP4.pocketreel-4242.part");
+    EXPECT_EQ(EncoderTemporaryWriter(".M4V30000.MP4.pocketreel-4242.part"), 4242);
+    EXPECT_EQ(EncoderTemporaryWriter(".a.b.pocketreel-7.part"), 7);
+    for (const char* name :
+         {".pocketreel-4242.part", "M4V1.MP4.pocketreel-42.part", ".M4V1.MP4.pocketreel-.part",
+          ".M4V1.MP4.pocketreel-0042.part", ".M4V1.MP4.pocketreel-42x.part",
+          ".M4V1.MP4.pocketreel-42", ".pocketreel-42-0.part"})
+        EXPECT_EQ(EncoderTemporaryWriter(name), std::nullopt) << name;
+}
+
 } // namespace
 } // namespace pocketreel

@@ -2,11 +2,14 @@
 #include "Errors.h"
 #include "FileText.h"
 #include "Folders.h"
+#include "SettingsText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pocketreel;
 using pocketreel::test::TempDir;
@@ -109,16 +112,118 @@ TEST(SettingsFile, OtherSectionsAndKeysSurviveASave) {
 
 TEST(SettingsFile, UnwritableFileThrowsWithItsPath) {
     TempDir dir;
-    ::mkdir(dir.File("Config.ini").c_str(), 0755); // a folder where the file should be
-    for (const std::string& ini : {dir.File("gone/Config.ini"), dir.File("Config.ini")}) {
-        try {
-            SaveSettings(EncodingSettings{}, ini);
-            ADD_FAILURE() << "no error for " << ini;
-        } catch (const WriteError& error) {
-            EXPECT_EQ(error.what(), "Unable to write to " + ini);
-        }
+    const std::string ini = dir.File("gone/Config.ini");
+    try {
+        SaveSettings(EncodingSettings{}, ini);
+        ADD_FAILURE() << "no error for " << ini;
+    } catch (const WriteError& error) {
+        EXPECT_EQ(error.what(), "Unable to write to " + ini);
     }
-    EXPECT_TRUE(FolderExists(dir.File("Config.ini")));
+}
+
+// Whatever stands at Config.ini's place, the start neither hangs nor fills its memory nor
+// reads zeros: anything but a readable regular file of a sane size is refused before it is
+// opened, with one message naming it, the factory values are used, and no save replaces it.
+TEST(SettingsFile, WhatIsNoReadableRegularFileIsRefusedAndKept) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& ini, const TempDir& dir)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const std::string& ini, const TempDir&) { ::mkfifo(ini.c_str(), 0644); },
+         "is a named pipe"},
+        {"link to /dev/zero",
+         [](const std::string& ini, const TempDir&) { ::symlink("/dev/zero", ini.c_str()); },
+         "is a device"},
+        {"dangling link",
+         [](const std::string& ini, const TempDir& dir) {
+             ::symlink(dir.File("gone.ini").c_str(), ini.c_str());
+         },
+         "is a link to something that does not exist"},
+        {"folder", [](const std::string& ini, const TempDir&) { ::mkdir(ini.c_str(), 0755); },
+         "is a folder"},
+        // A regular file whose read fails (root reads past any mode bits): the test's own
+        // memory file, whose first page is never mapped.
+        {"unreadable",
+         [](const std::string& ini, const TempDir&) { ::symlink("/proc/self/mem", ini.c_str()); },
+         "cannot be read (Input/output error)"},
+        {"larger than 1 MB",
+         [](const std::string& ini, const TempDir&) {
+             WriteFile(ini, "[Settings]\nVolume=7\n" + std::string(kLargestSettingsFile, ';'));
+         },
+         "is larger than 1 MB"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        const std::string ini = dir.File("Config.ini");
+        test.make(ini, dir);
+        struct stat before {};
+        ASSERT_EQ(::lstat(ini.c_str(), &before), 0);
+
+        EncodingSettings settings;
+        EXPECT_TRUE(LoadSettings(settings, ini).empty());
+        EXPECT_EQ(settings, FactorySettings());
+        EXPECT_EQ(WhyConfigIniIsRefused(ini),
+                  "The settings file " + ini + " " + test.why +
+                      ". PocketReel starts with its factory settings and leaves that file as it "
+                      "is; settings changed now are not saved.");
+        EXPECT_EQ(SettleOutputFolder(ini, dir.File("Corvane-soft/")), dir.File("Corvane-soft/"));
+
+        settings.Volume = 5;
+        settings.OutputFolder = dir.File("Corvane-soft/");
+        SaveSettings(settings, ini);
+        SaveFileNumber(settings, ini);
+        SaveOutputFolder(settings, ini);
+        struct stat after {};
+        ASSERT_EQ(::lstat(ini.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+    // Without root the mode bits themselves refuse.
+    if (::geteuid() != 0) {
+        TempDir dir;
+        const std::string ini = dir.File("Config.ini");
+        WriteFile(ini, "[Settings]\nVolume=7\n");
+        ::chmod(ini.c_str(), 0);
+        EncodingSettings settings;
+        LoadSettings(settings, ini);
+        EXPECT_EQ(settings, FactorySettings());
+        EXPECT_NE(WhyConfigIniIsRefused(ini), std::nullopt);
+    }
+}
+
+TEST(SettingsFile, AByteOrderMarkBeforeTheFirstSectionIsSkippedAndKept) {
+    TempDir dir;
+    const std::string ini = dir.File("Config.ini");
+    WriteFile(ini, "\xEF\xBB\xBF[Settings]\r\nVolume=7\r\nPspNumber=12\r\n");
+    EncodingSettings settings = Loaded(ini);
+    EXPECT_EQ(settings.Volume, 7);
+    EXPECT_EQ(settings.NextFileNumber, 12);
+    EXPECT_EQ(WhyConfigIniIsRefused(ini), std::nullopt);
+    settings.Volume = 150;
+    SaveSettings(settings, ini);
+    const std::string text = *ReadWholeFile(ini);
+    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF[Settings]\r\nVolume=150\r\n")) << text;
+    EXPECT_EQ(text.find("[Settings]", 4), std::string::npos);
+}
+
+// A link to a regular file is the user's way of keeping the file elsewhere: it stays a link.
+TEST(SettingsFile, ASaveThroughALinkWritesTheFileItLeadsTo) {
+    TempDir dir;
+    const std::string ini = dir.File("Config.ini");
+    WriteFile(dir.File("kept.ini"), "[Settings]\nVolume=7\n");
+    ASSERT_EQ(::symlink(dir.File("kept.ini").c_str(), ini.c_str()), 0);
+    EncodingSettings settings = Loaded(ini);
+    EXPECT_EQ(settings.Volume, 7);
+    settings.Volume = 80;
+    SaveSettings(settings, ini);
+    struct stat entry {};
+    ASSERT_EQ(::lstat(ini.c_str(), &entry), 0);
+    EXPECT_TRUE(S_ISLNK(entry.st_mode));
+    EXPECT_EQ(Loaded(dir.File("kept.ini")).Volume, 80);
 }
 
 TEST(SettingsFile, OutputFolderRule) {

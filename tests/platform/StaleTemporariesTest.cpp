@@ -55,14 +55,19 @@ TEST(StaleTemporaries, OnlyTheFilesOfEndedWritersGo) {
     const pid_t ended = test::EndedProcessId();
     const auto ours = [](pid_t pid) { return TransferTemporaryName(pid, 0); };
     const auto earlier = [](pid_t pid) { return ".M4V1.MP4." + std::to_string(pid) + "-0.part"; };
+    const auto encoder = [](pid_t pid) { return EncoderTemporaryName("M4V2.MP4", pid); };
 
     test::TempDir folder;
-    const std::set<std::string> stale = {ours(ended), earlier(ended), ours(otherProgram.Pid())};
+    const std::set<std::string> stale = {ours(ended), earlier(ended), ours(otherProgram.Pid()),
+                                         encoder(ended)};
     const std::set<std::string> kept = {
         ours(::getpid()),
         earlier(::getpid()),
         ours(ourCopy.Pid()),
-        ".M4V1.MP4.pocketreel-" + std::to_string(ended) + ".part", // an encoder front-end's
+        encoder(otherProgram.Pid()), // a front-end's stays while its id runs
+        encoder(ourCopy.Pid()),
+        ".M4V1.MP4.pocketreel-.part",
+        ".pocketreel-" + std::to_string(ended) + ".part",
         "M4V1.MP4",
     };
     for (const std::set<std::string>* names : {&stale, &kept})

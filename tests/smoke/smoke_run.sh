@@ -40,6 +40,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 unset QT_QPA_PLATFORM XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
+# A session of its own: a PocketReel already running in the tester's session would otherwise
+# take this start's place.
+mkdir "$work/run"
+chmod 700 "$work/run"
 for kind in portable installed; do
   rm -rf "$work/program" "$work/home"
   mkdir "$work/program" "$work/home"
@@ -52,7 +56,7 @@ for kind in portable installed; do
     config="$work/home/.config/PocketReel/Config.ini"
   fi
   before=$(ls -A "$work/program")
-  HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" \
+  HOME="$work/home" XDG_RUNTIME_DIR="$work/run" xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$0" --inside "$work/program/pocketreel" "$close_request"
 
   [[ -f $config ]] || fail "$kind: no Config.ini was written at $config"

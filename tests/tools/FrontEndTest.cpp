@@ -532,7 +532,7 @@ TEST(FrontEnds, TerminationStopsFfmpegAndRemovesTheTemporaryFile) {
     }
 }
 
-TEST(FrontEnds, TemporaryFilesLeftByAnEndedRunForTheTargetAreRemoved) {
+TEST(FrontEnds, TemporaryFilesLeftByAnEndedRunInTheFolderAreRemoved) {
     TempDir folder;
     const std::string source = folder.File("source.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 2}));
@@ -549,8 +549,7 @@ TEST(FrontEnds, TemporaryFilesLeftByAnEndedRunForTheTargetAreRemoved) {
     WriteFile(folder.File(part("M4V2.MP4", ended)), "another target's");
     ExpectRuns(EncodeStep(source, folder.File("M4V1.MP4"), {}, "00:00:00", "00:00:01"));
     EXPECT_EQ(FileNames(folder.Path()),
-              (std::set<std::string>{"source.avi", "M4V1.MP4", part("M4V1.MP4", ::getpid()),
-                                     part("M4V2.MP4", ended)}));
+              (std::set<std::string>{"source.avi", "M4V1.MP4", part("M4V1.MP4", ::getpid())}));
 }
 
 // What a descriptor of a process refers to ("pipe:[1234]"); nothing once it has ended.

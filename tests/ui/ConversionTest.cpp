@@ -31,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using pocketreel::ConversionJob;
@@ -233,8 +234,11 @@ private slots:
         MessageBoxCloser boxes;
         ConvertToTheEnd();
         QCOMPARE(Status(1), std::string("Done"));
+        // The first row's video is gone, so it is made again; the second row is no longer
+        // marked done, but a video holds its name.
         std::filesystem::remove(first.Output);
         std::filesystem::remove(pocketreel::ThumbnailPath(first.Output));
+        List().setStatus(1, "");
         const std::string secondVideo = pocketreel::test::ReadAll(second.Output);
         const std::string secondThumbnail =
             pocketreel::test::ReadAll(pocketreel::ThumbnailPath(second.Output));
@@ -257,6 +261,66 @@ private slots:
         QCOMPARE(boxes.Shown().back().text,
                  QStringLiteral("Completed. 1 of 2 files failed:\nsecond.avi (") + reason +
                      QLatin1Char(')'));
+    }
+
+    // Convert and Cancel, again and again, two rows at once: the progress window comes every
+    // time; a cancelled row is grey with "Cancelled" in its tooltip and leaves nothing at its
+    // name; a row done by an earlier run is left as it is. A last Convert makes what is left.
+    void convertAfterCancelConvertsWhatIsLeft() {
+        Main().setParallelRows(2);
+        const std::string source = Clip("clip.avi", {.seconds = 4});
+        std::vector<ConversionJob> rows;
+        for (int row = 1; row <= 4; ++row)
+            rows.push_back(AddRow(source, "00:00:04", "M4V" + std::to_string(row) + ".MP4"));
+        MessageBoxCloser boxes;
+        std::map<int, ino_t> madeBefore; // row -> the video an earlier run made
+        const auto videoOf = [&](int row) {
+            struct stat info {};
+            return ::stat(rows[std::size_t(row)].Output.c_str(), &info) == 0 ? info.st_ino : 0;
+        };
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            bool shown = false;
+            // Every other cancel waits for an encoder at work; the others come at once.
+            Poller cancel([&] {
+                if (!Progress().isVisible())
+                    return false;
+                shown = true;
+                if (cycle % 2 == 0 && Main().isConverting() &&
+                    pocketreel::test::ProcessesNaming(outputFolder).empty())
+                    return false;
+                Child<QPushButton>(Progress(), "cancelButton")->click();
+                return true;
+            });
+            PressConvert();
+            QVERIFY2(shown, qPrintable(QStringLiteral("cycle %1").arg(cycle + 1)));
+            QTRY_VERIFY_WITH_TIMEOUT(!Main().isConverting(), kWorkerEndMs);
+            QCoreApplication::sendPostedEvents();
+            for (int row = 0; row < 4; ++row) {
+                const std::string status = Status(row);
+                const QString tip = List().topLevelItem(row)->toolTip(0);
+                if (status == "Done") {
+                    QVERIFY(videoOf(row) != 0);
+                    if (madeBefore.contains(row))
+                        QCOMPARE(videoOf(row), madeBefore[row]);
+                    madeBefore[row] = videoOf(row);
+                } else {
+                    QVERIFY2(status == "Abort" || status.empty(), status.c_str());
+                    QCOMPARE(tip, status.empty() ? QString() : QStringLiteral("Cancelled"));
+                    QVERIFY(!pocketreel::EntryExists(rows[std::size_t(row)].Output));
+                    QVERIFY(!pocketreel::EntryExists(
+                        pocketreel::ThumbnailPath(rows[std::size_t(row)].Output)));
+                }
+            }
+        }
+        ConvertToTheEnd();
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(Status(row), std::string("Done"));
+            if (madeBefore.contains(row))
+                QCOMPARE(videoOf(row), madeBefore[row]);
+            VerifyPspVideoWithThumbnail(rows[std::size_t(row)].Output);
+        }
+        QCOMPARE(boxes.Shown().back().text, QStringLiteral("Completed"));
+        QCOMPARE(pocketreel::test::NamesIn(outputFolder).size(), std::size_t(8));
     }
 
     void aRowThatIsNoVideoFailsVisiblyWithItsReasonAndTheOthersStillConvert() {

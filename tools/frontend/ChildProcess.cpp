@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include "ChildLaunch.h"
 #include "Pipe.h"
 #include "ProgressLine.h"
 
@@ -9,13 +10,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace pocketreel::tools {
 
@@ -106,39 +104,19 @@ ChildResult RunChild(const std::vector<std::string>& argv,
         return result;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.Fd(), 1);
-    posix_spawn_file_actions_adddup2(&actions, err.Fd(), 2);
-    int firstClosed = 3;
-    if (progressWrite.Valid()) {
-        posix_spawn_file_actions_adddup2(&actions, progressWrite.Get(), kChildProgressFd);
-        firstClosed = kChildProgressFd + 1;
-    }
-    // Nothing else of the front-end (its progress channel above all) reaches the child.
-    posix_spawn_file_actions_addclosefrom_np(&actions, firstClosed);
-
-    // The child starts with no blocked signals and default dispositions.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults = WaitedSignals();
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    // Nothing else of the front-end (its progress channel above all) reaches the child, and
+    // the child ends with the front-end, however the front-end ends (a SIGKILL included):
+    // its output is a temporary file nobody would put in place.
+    ChildLaunch launch;
+    launch.argv = argv;
+    launch.searchPath = true;
+    launch.placed = {{out.Fd(), 1}, {err.Fd(), 2}};
+    if (progressWrite.Valid())
+        launch.placed.emplace_back(progressWrite.Get(), kChildProgressFd);
+    launch.firstClosed = progressWrite.Valid() ? kChildProgressFd + 1 : 3;
+    launch.parentDeathSignal = SIGKILL;
+    const pid_t pid = LaunchChild(launch);
+    const int spawned = pid < 0 ? errno : 0;
     progressWrite.Close();
     if (spawned != 0) {
         result.startError = std::generic_category().message(spawned);

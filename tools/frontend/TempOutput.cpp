@@ -1,9 +1,10 @@
 #include "TempOutput.h"
 
+#include "StaleTemporaries.h"
+#include "TransferTemporaryName.h"
+
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -12,9 +13,6 @@
 namespace pocketreel::tools {
 
 namespace {
-
-constexpr std::string_view kMarker = ".pocketreel-";
-constexpr std::string_view kSuffix = ".part";
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -25,46 +23,14 @@ std::string NameOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-// The process id in ".<name>.pocketreel-<pid>.part", or 0 when entry is not such a name.
-pid_t WriterOf(std::string_view entry, std::string_view prefix) {
-    if (entry.size() <= prefix.size() + kSuffix.size() || !entry.starts_with(prefix) ||
-        !entry.ends_with(kSuffix))
-        return 0;
-    const std::string_view digits =
-        entry.substr(prefix.size(), entry.size() - prefix.size() - kSuffix.size());
-    pid_t pid = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9' || pid > 100'000'000)
-            return 0;
-        pid = pid * 10 + (c - '0');
-    }
-    return pid;
-}
-
-bool Running(pid_t pid) {
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-void RemoveStale(const std::string& folder, const std::string& prefix) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t writer = WriterOf(entry->d_name, prefix);
-        if (writer > 0 && writer != ::getpid() && !Running(writer))
-            ::unlink((folder + "/" + entry->d_name).c_str());
-    }
-    ::closedir(dir);
-}
-
 } // namespace
 
 TempOutput::TempOutput(std::string target) : m_target(std::move(target)) {
     const std::string folder = FolderOf(m_target);
-    const std::string prefix = "." + NameOf(m_target) + std::string(kMarker);
-    RemoveStale(folder, prefix);
-    m_path = (folder == "/" ? "" : folder) + "/" + prefix + std::to_string(::getpid()) +
-             std::string(kSuffix);
+    // What ended front-ends (and transfers) left in this folder goes before it is written.
+    pocketreel::RemoveStaleTemporaries(folder);
+    m_path = (folder == "/" ? "" : folder) + "/" +
+             pocketreel::EncoderTemporaryName(NameOf(m_target), ::getpid());
     ::unlink(m_path.c_str()); // a leftover of an earlier process with our id
 }
 

@@ -6,8 +6,9 @@ namespace pocketreel::tools {
 
 // The temporary file a front-end writes before the result takes its real name. It lies
 // beside the target (same folder, so the final rename is atomic) and is named
-// ".<target name>.pocketreel-<pid>.part". Creating it removes the temporary files of the
-// same target that a front-end which no longer runs left behind (a crash, a SIGKILL).
+// ".<target name>.pocketreel-<pid>.part" (EncoderTemporaryName). Creating it removes the
+// temporary files that writers which no longer run left in that folder (a crash, a SIGKILL),
+// whatever their target (RemoveStaleTemporaries).
 class TempOutput {
 public:
     explicit TempOutput(std::string target); // target: an absolute path

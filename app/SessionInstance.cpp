@@ -1,0 +1,116 @@
+#include "app/SessionInstance.h"
+
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kAnswer = '\n';
+// How long the running program has to read a hand-over.
+constexpr int kReadMs = 5000;
+
+QString SocketPath(const QString& folder) {
+    return folder + QStringLiteral("/instance.socket");
+}
+
+} // namespace
+
+SessionInstance::SessionInstance(const QString& folder, QObject* parent)
+    : QObject(parent), m_folder(folder) {}
+
+SessionInstance::~SessionInstance() {
+    if (m_server != nullptr)
+        m_server->close();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd); // releases the lock
+}
+
+bool SessionInstance::claim() {
+    if (m_folder.isEmpty())
+        return true;
+    const QByteArray lockPath = (m_folder + QStringLiteral("/instance.lock")).toLocal8Bit();
+    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_lockFd < 0)
+        return true; // nothing to share the session through: run on our own
+    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        return !taken;
+    }
+    return true;
+}
+
+void SessionInstance::listen() {
+    if (m_lockFd < 0)
+        return;
+    // Whoever held the lock before has ended: a socket still there is what a crash left.
+    const QString socketPath = SocketPath(m_folder);
+    QLocalServer::removeServer(socketPath);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SessionInstance::onNewConnection);
+    m_server->listen(socketPath);
+}
+
+bool SessionInstance::handOver(const QStringList& files, const QString& workingFolder,
+                               int timeoutMs) {
+    QByteArray message;
+    {
+        QDataStream stream(&message, QIODevice::WriteOnly);
+        stream << workingFolder << files;
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QLocalSocket socket;
+        socket.connectToServer(SocketPath(m_folder));
+        if (!socket.waitForConnected(int(deadline.remainingTime()))) {
+            // The running program may not listen yet.
+            QThread::msleep(50);
+            continue;
+        }
+        socket.write(message);
+        while (socket.bytesAvailable() == 0 &&
+               socket.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        char answer = 0;
+        return socket.getChar(&answer) && answer == kAnswer;
+    }
+    return false;
+}
+
+void SessionInstance::onNewConnection() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readHandOver(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A start that never finishes its message is not waited for.
+        QTimer* const giveUp = new QTimer(socket);
+        giveUp->setSingleShot(true);
+        connect(giveUp, &QTimer::timeout, socket, &QLocalSocket::abort);
+        giveUp->start(kReadMs);
+        readHandOver(socket);
+    }
+}
+
+void SessionInstance::readHandOver(QLocalSocket* socket) {
+    QDataStream stream(socket);
+    stream.startTransaction();
+    QString workingFolder;
+    QStringList files;
+    stream >> workingFolder >> files;
+    if (!stream.commitTransaction())
+        return; // the rest is still on its way
+    socket->putChar(kAnswer);
+    socket->flush();
+    socket->disconnectFromServer();
+    emit filesHandedOver(files, workingFolder);
+}

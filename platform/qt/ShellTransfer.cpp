@@ -112,6 +112,9 @@ bool ShellTransfer(const std::vector<std::string>& sources, const std::string& d
     progress.setAutoClose(false);
     progress.setMinimumDuration(0);
     progress.setValue(0);
+    // On the screen before the worker can ask or report anything: shown later (as setValue
+    // alone would, by a timer), it would come up over a question already open and hide it.
+    progress.show();
 
     std::atomic<bool> cancel{false};
     QObject::connect(&progress, &QProgressDialog::canceled, &progress,

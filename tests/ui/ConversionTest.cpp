@@ -9,6 +9,7 @@
 #include "support/UiTestSupport.h"
 
 #include "FileText.h"
+#include "Paths.h"
 #include "PspTitle.h"
 #include "RowCommand.h"
 #include "SettingsFile.h"
@@ -341,9 +342,11 @@ private slots:
                                       AddRow(source, "00:00:40", "M4V3.MP4")};
         const std::string threads = std::to_string(
             EncoderThreadsPerRow(3, 3, static_cast<int>(std::thread::hardware_concurrency())));
-        // ffmpeg's arguments name the row's temporary file, as the front-end's name its output.
+        // ffmpeg writes the row's temporary file, ".<name>.pocketreel-<pid>.part".
         const auto encodesWithItsShare = [&](const ConversionJob& row) {
-            for (const int pid : pocketreel::test::ProcessesNaming(row.Output)) {
+            const std::string temporary =
+                outputFolder + "." + pocketreel::FileNameTail(row.Output) + ".pocketreel-";
+            for (const int pid : pocketreel::test::ProcessesNaming(temporary)) {
                 std::string arguments = pocketreel::test::ReadAll("/proc/" + std::to_string(pid) +
                                                                   "/cmdline"); // gone: empty
                 std::replace(arguments.begin(), arguments.end(), '\0', ' ');

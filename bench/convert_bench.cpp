@@ -2,8 +2,9 @@
 // (BuildRowCommand + RunChain + the encoder front-ends), against the best direct modern
 // ffmpeg commands that write the same PSP video and thumbnail. The two run alternately in
 // the same process, so both see the same machine; the medians of wall-clock and CPU time
-// (user + system of every process) and their ratios are printed.
-// Run by hand: build/bin/convert_bench [runs]   (target: ratio at most 1.05)
+// (user + system of every process) and their ratios are printed. Two rows: MPEG-4 at
+// 320x240 (target: ratio at most 1.05) and AVC at 480x272 ("avc ratio", at most 1.02).
+// Run by hand: build/bin/convert_bench [runs]
 
 #include "ProcessRunner.h"
 #include "RowCommand.h"
@@ -98,18 +99,25 @@ std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> 
     return all;
 }
 
+// What the front-end asks ffmpeg for each picture codec at 450 kbit/s.
+const std::string kMpeg4Picture = "-vf scale=320:240 -c:v libxvid -b:v 450k";
+const std::string kAvcPicture =
+    "-vf scale=480:272 -c:v libx264 -profile:v main -level:v 3.0 -pix_fmt yuv420p -refs 2 -bf 1"
+    " -weightp none -slices 1 -b:v 450k -maxrate 768k -bufsize 768k";
+
 // The same PSP video and thumbnail in two plain ffmpeg runs: exactly the modern arguments
 // the front-ends derive for this row, without their temporary file and rename.
 RowCommand DirectCommand(const std::string& ffmpeg, const std::string& source,
-                         const std::string& output, const std::string& thumbnail) {
+                         const std::string& picture, const std::string& output,
+                         const std::string& thumbnail) {
     const std::vector<std::string> common =
         Words("-nostdin -hide_banner -loglevel error -nostats -i", {source});
     const auto encode =
         Joined({{ffmpeg},
                 common,
-                Words("-t 60 -map 0:V:0 -map 0:a:0 -vf scale=320:240 -c:v libxvid -fps_mode cfr"
-                      " -r 30000/1001 -aspect 16:9 -b:v 450k -c:a aac -ar 24000 -ac 2 -b:a 48k"
-                      " -metadata title=Pelmorin-Soft -f psp -y",
+                Words("-t 60 -map 0:V:0 -map 0:a:0 " + picture +
+                          " -fps_mode cfr -r 30000/1001 -aspect 16:9 -c:a aac -ar 24000 -ac 2"
+                          " -b:a 48k -metadata title=source -f psp -y",
                       {output})});
     const auto thumb =
         Joined({{ffmpeg},
@@ -117,7 +125,9 @@ RowCommand DirectCommand(const std::string& ffmpeg, const std::string& source,
                 Words("-map 0:V:0 -frames:v 1 -an -vf scale=160:120,setsar=1 -c:v mjpeg"
                       " -pix_fmt yuvj420p -update 1 -f image2 -y",
                       {thumbnail})});
-    return RowCommand{{Step(encode), Step(thumb)}};
+    RowCommand command;
+    command.Steps = {Step(encode), Step(thumb)};
+    return command;
 }
 
 std::string Bytes(const std::string& path) {
@@ -125,33 +135,28 @@ std::string Bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    test::TempDir folder;
-    const std::string source = folder.File("source.avi");
-    if (!test::MakeClip(source, {.seconds = 60, .width = 640, .height = 360}))
-        return 1;
-
-    EncodingSettings settings; // the factory profile: 320x240, 29.97, stereo, 450/48, 100
+// The row at that picture size both ways; returns the median wall-clock ratio per round.
+double Measure(const char* name, const test::TempDir& folder, const std::string& source,
+               int resolution, const std::string& picture, int runs) {
+    EncodingSettings settings; // the factory profile: 29.97, stereo, 450/48, 100
     settings.ProfileIndex = 2;
-    settings.ResolutionIndex = 0;
+    settings.ResolutionIndex = resolution;
     settings.FrameRateIndex = 1;
     settings.ChannelsIndex = 1;
     settings.VideoKbps = 450;
     settings.AudioKbps = 48;
     settings.Volume = 100;
     const EncoderTools tools{test::BinPath("msavcoder.exe"), test::BinPath("msavcoder2.exe")};
-    const ConversionJob row{source, "00:00:00", "00:01:00", folder.File("M4V1.MP4"), ""};
+    const ConversionJob row{source, "00:00:00", "00:01:00",
+                            folder.File(PspVideoName(1, VideoKindOf(resolution))), ""};
     const RowCommand frontEnds = BuildRowCommand(row, settings, tools, folder.File("temp.avi"));
-    const RowCommand direct =
-        DirectCommand(WhichFfmpeg(), source, folder.File("direct.MP4"), folder.File("direct.THM"));
+    const RowCommand direct = DirectCommand(WhichFfmpeg(), source, picture,
+                                            folder.File("direct.MP4"), folder.File("direct.THM"));
 
     const std::vector<std::string> frontEndOutputs = {row.Output, ThumbnailPath(row.Output)};
     const std::vector<std::string> directOutputs = {folder.File("direct.MP4"),
                                                     folder.File("direct.THM")};
-    std::printf("front-ends: %s\ndirect:     cmd /c %s && %s\n", frontEnds.Text().c_str(),
+    std::printf("%s\nfront-ends: %s\ndirect:     cmd /c %s && %s\n", name, frontEnds.Text().c_str(),
                 direct.Steps[0].Text.c_str(), direct.Steps[1].Text.c_str());
     Run(frontEnds, frontEndOutputs); // warm the file cache and the libraries
     Run(direct, directOutputs);
@@ -166,9 +171,9 @@ int main(int argc, char** argv) {
             viaDirect.push_back(Run(direct, directOutputs));
             viaFrontEnds.push_back(Run(frontEnds, frontEndOutputs));
         }
-        std::printf("run %d: front-ends %.3f s (cpu %.3f s), direct %.3f s (cpu %.3f s)\n", run + 1,
-                    viaFrontEnds.back().wall, viaFrontEnds.back().cpu, viaDirect.back().wall,
-                    viaDirect.back().cpu);
+        std::printf("%s run %d: front-ends %.3f s (cpu %.3f s), direct %.3f s (cpu %.3f s)\n", name,
+                    run + 1, viaFrontEnds.back().wall, viaFrontEnds.back().cpu,
+                    viaDirect.back().wall, viaDirect.back().cpu);
     }
     const auto median = [](const std::vector<Timing>& timings, double Timing::*field) {
         std::vector<double> values;
@@ -176,20 +181,38 @@ int main(int argc, char** argv) {
             values.push_back(timing.*field);
         return Median(values);
     };
-    std::printf("same PSP video: %s, same thumbnail: %s\n",
+    std::printf("%s: same PSP video: %s, same thumbnail: %s\n", name,
                 Bytes(row.Output) == Bytes(folder.File("direct.MP4")) ? "yes" : "NO",
                 Bytes(ThumbnailPath(row.Output)) == Bytes(folder.File("direct.THM")) ? "yes"
                                                                                      : "NO");
-    for (const auto& [name, field] : {std::pair{"wall", &Timing::wall}, {"cpu", &Timing::cpu}}) {
+    double wallRatio = 0;
+    for (const auto& [what, field] : {std::pair{"wall", &Timing::wall}, {"cpu", &Timing::cpu}}) {
         const double a = median(viaFrontEnds, field);
         const double b = median(viaDirect, field);
         // On a busy machine the two runs of one round share its load best.
         std::vector<double> paired;
         for (int run = 0; run < runs; ++run)
             paired.push_back(viaFrontEnds[run].*field / viaDirect[run].*field);
-        std::printf("median of %d, %s time: front-ends %.3f s, direct ffmpeg %.3f s, ratio %.3f,"
-                    " median ratio per round %.3f (target <= 1.05)\n",
-                    runs, name, a, b, a / b, Median(paired));
+        std::printf("%s: median of %d, %s time: front-ends %.3f s, direct ffmpeg %.3f s, ratio"
+                    " %.3f, median ratio per round %.3f\n",
+                    name, runs, what, a, b, a / b, Median(paired));
+        if (field == &Timing::wall)
+            wallRatio = Median(paired);
     }
+    return wallRatio;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    test::TempDir folder;
+    const std::string source = folder.File("source.avi");
+    if (!test::MakeClip(source, {.seconds = 60, .width = 640, .height = 360}))
+        return 1;
+    const double mpeg4 = Measure("MPEG-4 320x240", folder, source, 0, kMpeg4Picture, runs);
+    const double avc = Measure("AVC 480x272", folder, source, kAvcResolution, kAvcPicture, runs);
+    std::printf("ratio: %.3f (target <= 1.05)\n", mpeg4);
+    std::printf("avc ratio: %.3f (target <= 1.02)\n", avc);
     return 0;
 }

@@ -3,7 +3,10 @@
 // conversions as direct modern ffmpeg commands run one after the other in the same process.
 // Two lists: three clips one row at a time ("whole ratio", target <= 1.10), and four clips
 // with as many rows at once as the machine converts ("parallel ratio", target <= 0.60 on two
-// cores). Prints the medians and the ratios.
+// cores). Then four clips at 480x272 (AVC), whose encoder spreads itself over every core,
+// through the window with as many rows at once as the machine converts against the same list
+// one row at a time ("avc parallel ratio", target <= 0.90 on two cores). Prints the medians
+// and the ratios.
 // Run by hand: build/bin/convert_window_bench [runs]
 
 #include "tests/ui/ConversionDriver.h"
@@ -15,6 +18,7 @@
 #include "convert/ConversionWorker.h"
 
 #include "ProcessRunner.h"
+#include "PspTitle.h"
 #include "RowCommand.h"
 #include "TestSupport.h"
 
@@ -65,14 +69,16 @@ RowCommand DirectCommand(const std::string& source, const std::string& output) {
                                  "-r",   "30000/1001", "-aspect",   "16:9",
                                  "-b:v", "450k",       "-c:a",      "aac",
                                  "-ar",  "24000",      "-ac",       "2",
-                                 "-b:a", "48k",        "-metadata", "title=Pelmorin-Soft",
+                                 "-b:a", "48k",        "-metadata", "title=" + PspTitle(source),
                                  "-f",   "psp",        "-y",        output});
     std::vector<std::string> thumbnail = input;
     thumbnail.insert(thumbnail.end(),
                      {"-map", "0:V:0", "-frames:v", "1", "-an", "-vf", "scale=160:120,setsar=1",
                       "-c:v", "mjpeg", "-pix_fmt", "yuvj420p", "-update", "1", "-f", "image2", "-y",
                       ThumbnailPath(output)});
-    return RowCommand{{Step(encode), Step(thumbnail)}};
+    RowCommand command;
+    command.Steps = {Step(encode), Step(thumbnail)};
+    return command;
 }
 
 double RunDirect(const std::vector<RowCommand>& commands) {
@@ -117,23 +123,30 @@ struct Medians {
     double direct = 0;
 };
 
+// The windows of the program over a folder of its own, with the factory profile at the
+// picture size.
+AppWindows FactoryWindows(const test::TempDir& folder, int resolution) {
+    const std::string programFolder =
+        std::filesystem::path(test::BinPath("msavcoder.exe")).parent_path().string();
+    const AppPaths paths{programFolder, folder.File("Config.ini"), folder.File("out/"),
+                         folder.File("aaa.txt"), folder.Path()};
+    AppWindows windows = CreateAppWindows(paths);
+    EncodingSettings& settings = windows.mainWindow->settings();
+    settings.ProfileIndex = kFactoryProfile;
+    ApplyQualityPreset(settings, kFactoryProfile);
+    settings.ResolutionIndex = resolution;
+    settings.FrameRateIndex = kFactoryFrameRate;
+    settings.Volume = kFactoryVolume;
+    return windows;
+}
+
 // rowCount clips through the window with parallelRows at once, against direct ffmpeg.
 Medians Measure(const char* name, int rowCount, int parallelRows, int runs) {
     test::TempDir folder;
     const std::string outputFolder = folder.File("out/");
-    const std::string programFolder =
-        std::filesystem::path(test::BinPath("msavcoder.exe")).parent_path().string();
-    const AppPaths paths{programFolder, folder.File("Config.ini"), outputFolder,
-                         folder.File("aaa.txt"), folder.Path()};
-    AppWindows windows = CreateAppWindows(paths);
+    AppWindows windows = FactoryWindows(folder, kFactoryResolution);
     MainWindow& main = *windows.mainWindow;
     main.setParallelRows(parallelRows);
-    EncodingSettings& settings = main.settings(); // the factory profile
-    settings.ProfileIndex = kFactoryProfile;
-    ApplyQualityPreset(settings, kFactoryProfile);
-    settings.ResolutionIndex = kFactoryResolution;
-    settings.FrameRateIndex = kFactoryFrameRate;
-    settings.Volume = kFactoryVolume;
 
     std::vector<RowCommand> direct;
     for (int row = 0; row < rowCount; ++row) {
@@ -168,6 +181,47 @@ Medians Measure(const char* name, int rowCount, int parallelRows, int runs) {
     return medians;
 }
 
+// Four AVC rows through the window, parallelRows at once against one at a time; returns
+// the median of the rounds' ratios.
+double MeasureAvcParallel(int parallelRows, int runs) {
+    test::TempDir folder;
+    AppWindows windows = FactoryWindows(folder, kAvcResolution);
+    MainWindow& main = *windows.mainWindow;
+    for (int row = 0; row < 4; ++row) {
+        const std::string source = folder.File("clip" + std::to_string(row + 1) + ".avi");
+        if (!test::MakeClip(source, {.seconds = 30, .width = 640, .height = 360}))
+            std::exit(1);
+        test::ListOf(main)->appendJob(
+            {source, "00:00:00", "00:00:30",
+             folder.File("out/") + PspVideoName(row + 1, PspVideoKind::Avc), ""});
+    }
+    const auto run = [&](int rowsAtOnce) {
+        main.setParallelRows(rowsAtOnce);
+        return RunWindow(windows);
+    };
+    run(parallelRows); // warm the file cache and the libraries
+    std::vector<double> together;
+    std::vector<double> oneByOne;
+    std::vector<double> ratios;
+    for (int round = 0; round < runs; ++round) {
+        // Alternate which goes first, so neither always runs on a warmer machine.
+        if (round % 2 == 0) {
+            together.push_back(run(parallelRows));
+            oneByOne.push_back(run(1));
+        } else {
+            oneByOne.push_back(run(1));
+            together.push_back(run(parallelRows));
+        }
+        ratios.push_back(together.back() / oneByOne.back());
+        std::printf("avc run %d: %d at once %.3f s, one at a time %.3f s\n", round + 1,
+                    parallelRows, together.back(), oneByOne.back());
+    }
+    std::printf("avc: median of %d, 4 rows of 30 s at 480x272: %d at once %.3f s, one at a time "
+                "%.3f s\n",
+                runs, parallelRows, Median(together), Median(oneByOne));
+    return Median(ratios);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -181,5 +235,8 @@ int main(int argc, char** argv) {
     std::printf("whole ratio: %.3f (target <= 1.10)\n", whole.window / whole.direct);
     std::printf("parallel ratio: %.3f (target <= 0.60 on 2 cores; %d rows at once here)\n",
                 parallel.window / parallel.direct, parallelRows);
+    const double avc = MeasureAvcParallel(parallelRows, runs);
+    std::printf("avc parallel ratio: %.3f (target <= 0.90 on 2 cores; %d rows at once here)\n", avc,
+                parallelRows);
     return 0;
 }

@@ -32,6 +32,13 @@ int ParallelRowsForThisMachine() {
     return std::clamp(static_cast<int>(cores), 1, kMostParallelRows);
 }
 
+int EncoderThreadsPerRow(int parallelRows, int rowCount, int cores) {
+    const int rowsAtOnce = std::min(parallelRows, rowCount);
+    if (rowsAtOnce <= 1)
+        return 0;
+    return std::max(1, cores / rowsAtOnce);
+}
+
 std::string RowResult::statusText() const {
     switch (outcome) {
     case Failed:
@@ -165,8 +172,11 @@ RowResult ConversionWorker::runRow(int row) {
     // The cache folder may have been cleaned while the program ran.
     if (realMedia)
         pocketreel::MakeFolders(m_plan.tempFolder);
-    const pocketreel::RowCommand command = pocketreel::BuildRowCommand(
+    pocketreel::RowCommand command = pocketreel::BuildRowCommand(
         job, m_plan.settings, pocketreel::CurrentEncoderTools(), tempFile);
+    command.EncoderThreads =
+        EncoderThreadsPerRow(m_plan.parallelRows, static_cast<int>(m_plan.rows.size()),
+                             static_cast<int>(std::thread::hardware_concurrency()));
     writeTrace(command.Text() + "\r\n");
     const pocketreel::ChainResult chain = pocketreel::RunChain(
         command, m_stop, [this, row](const pocketreel::ChainProgress& progress) {

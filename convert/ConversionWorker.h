@@ -24,9 +24,17 @@ struct ConversionPlan {
     int parallelRows = 1;   // how many rows may convert at once
 };
 
-// How many rows convert at once here: one a core, at most four. The encoder keeps about one
-// core busy, so more rows than cores would only make each slower.
+// How many rows convert at once here: one a core, at most four. Rows side by side keep the
+// cores busier than one encoder spread over them (its sound, muxing and start-up run on one
+// core), and more rows than cores would only make each slower.
 int ParallelRowsForThisMachine();
+
+// How many threads each row's encoder may keep busy when up to parallelRows of rowCount rows
+// run at once: the cores shared among them, at least one; 0 (the encoder's own choice, which
+// is every core) when one row runs at a time. An encoder such as libx264 spreads itself over
+// every core, so rows side by side would otherwise keep more threads busy than there are
+// cores and spend their time in each other's way.
+int EncoderThreadsPerRow(int parallelRows, int rowCount, int cores);
 
 // How one row ended.
 struct RowResult {

@@ -28,8 +28,12 @@ std::string ProfileSummaryText(const EncodingSettings& settings) {
            (settings.ChannelsIndex == 0 ? "Mono" : "Stereo");
 }
 
-std::string PspVideoName(std::int32_t number) {
-    return "M4V" + IntToStr(number) + ".MP4";
+PspVideoKind VideoKindOf(std::int32_t resolutionIndex) {
+    return resolutionIndex == kAvcResolution ? PspVideoKind::Avc : PspVideoKind::Mpeg4;
+}
+
+std::string PspVideoName(std::int32_t number, PspVideoKind kind) {
+    return (kind == PspVideoKind::Avc ? "MAQ" : "M4V") + IntToStr(number) + ".MP4";
 }
 
 std::string TakeNextOutputPath(EncodingSettings& settings) {

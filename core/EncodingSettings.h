@@ -10,7 +10,7 @@ namespace pocketreel {
 // The one set of encoding settings that applies to every row of the conversion list.
 struct EncodingSettings {
     std::int32_t ProfileIndex = 0;    // 0..5 a QualityPreset row, 6 custom
-    std::int32_t ResolutionIndex = 0; // 320x240, 368x208, 400x192
+    std::int32_t ResolutionIndex = 0; // 320x240, 368x208, 400x192 (MPEG-4), 480x272 (AVC)
     std::int32_t FrameRateIndex = 0;  // 14.985, 29.97
     std::int32_t ChannelsIndex = 0;   // mono, stereo
     std::int32_t VideoKbps = 0;
@@ -44,8 +44,11 @@ inline constexpr std::array<QualityPreset, 7> kQualityPresets{{
     {"Custom Quality", "Custom Quality...", 0, 0, 0},
 }};
 
-inline constexpr std::array<std::string_view, 3> kResolutionItems{"320 X 240", "368 X 208",
-                                                                  "400 X 192"};
+inline constexpr std::array<std::string_view, 4> kResolutionItems{"320 X 240", "368 X 208",
+                                                                  "400 X 192", "480 X 272 (AVC)"};
+// The picture size coded as H.264 (AVC) for the PSP's MP_ROOT/100ANV01; the others are
+// MPEG-4 Simple Profile for MP_ROOT/100MNV01.
+inline constexpr int kAvcResolution = 3;
 inline constexpr std::array<std::string_view, 2> kFrameRateItems{"14.985", "29.97"};
 inline constexpr std::array<std::string_view, 2> kChannelsItems{"1 Channels, Mono",
                                                                 "2 Channels, Stereo"};
@@ -76,7 +79,7 @@ inline constexpr int kMinAudioKbps = 1;
 inline constexpr int kMaxAudioKbps = 320;
 inline constexpr int kMinVolume = 0; // percent
 inline constexpr int kMaxVolume = 200;
-// A PSP shows a video file named M4V plus at most five digits.
+// A PSP shows a video file named M4V or MAQ plus at most five digits.
 inline constexpr int kFirstFileNumber = 0;
 inline constexpr int kLastFileNumber = 99999;
 
@@ -94,10 +97,20 @@ void ApplyQualityPreset(EncodingSettings& settings, int profileIndex);
 // "Custom Quality: Video: 450 kbps, Audio: 48kbps, Stereo" (no blank before the second kbps).
 std::string ProfileSummaryText(const EncodingSettings& settings);
 
-// The file name of a PSP video: "M4V" + number + ".MP4".
-std::string PspVideoName(std::int32_t number);
+// The two kinds of video a PSP plays from its memory stick, each named and kept its own way.
+enum class PspVideoKind {
+    Mpeg4, // M4V<n>.MP4 in MP_ROOT/100MNV01
+    Avc,   // MAQ<n>.MP4 in MP_ROOT/100ANV01
+};
 
-// OutputFolder + PspVideoName(NextFileNumber), then NextFileNumber advances by one (after
+// What a row converts to at that picture size.
+PspVideoKind VideoKindOf(std::int32_t resolutionIndex);
+
+// The file name of a PSP video: "M4V" (or "MAQ") + number + ".MP4".
+std::string PspVideoName(std::int32_t number, PspVideoKind kind = PspVideoKind::Mpeg4);
+
+// OutputFolder + PspVideoName(NextFileNumber) of the kind the picture size makes, then
+// NextFileNumber advances by one (after
 // kLastFileNumber it wraps to kFirstFileNumber). Checks no file: see FileNumbering.h for the
 // form that skips numbers already taken.
 std::string TakeNextOutputPath(EncodingSettings& settings);

@@ -2,6 +2,7 @@
 
 #include "IntegerText.h"
 #include "Paths.h"
+#include "PspTitle.h"
 #include "TimeText.h"
 
 #include <array>
@@ -93,8 +94,8 @@ std::string Pick(const std::array<std::string_view, N>& texts, std::int32_t inde
     return std::string(texts[static_cast<std::size_t>(index)]);
 }
 
-constexpr std::array<std::string_view, 3> kSizeTexts{"320x240", "368x208", "400x192"};
-constexpr std::array<std::string_view, 3> kScaleTexts{"320:240", "368:208", "400:192"};
+constexpr std::array<std::string_view, 4> kSizeTexts{"320x240", "368x208", "400x192", "480x272"};
+constexpr std::array<std::string_view, 4> kScaleTexts{"320:240", "368:208", "400:192", "480:272"};
 constexpr std::array<std::string_view, 2> kRateTexts{"14.985", "29.97"};
 constexpr std::array<std::string_view, 2> kChannelTexts{"1", "2"};
 
@@ -110,12 +111,14 @@ std::string AsciiLower(std::string text) {
 struct RowValues {
     bool realMedia = false;
     std::string sizeText;
+    std::string codecText;
     std::string rateText;
     std::string channelText;
     std::string videoText;
     std::string audioText;
     std::string volumeText;
     std::string durationText;
+    std::string title;
     std::string thumbnailPath;
     std::string tempPath;
     std::string inputPath; // what the encode and thumbnail steps read
@@ -127,12 +130,15 @@ RowValues DeriveValues(const ConversionJob& row, const EncodingSettings& setting
     values.realMedia = IsRealMediaSource(row.Source);
     values.sizeText =
         values.realMedia ? ScaleText(settings.ResolutionIndex) : SizeText(settings.ResolutionIndex);
+    values.codecText = VideoCodecText(settings.ResolutionIndex);
     values.rateText = RateText(settings.FrameRateIndex);
     values.channelText = ChannelText(settings.ChannelsIndex);
     values.videoText = IntToStr(settings.VideoKbps);
     values.audioText = IntToStr(settings.AudioKbps);
     values.volumeText = IntToStr(settings.Volume);
     values.durationText = SpanDuration(row.BeginTime, row.EndTime);
+    // Named after what the user added, also when the encoder reads the pre-pass's temp.avi.
+    values.title = PspTitle(row.Source);
     values.thumbnailPath = ThumbnailPath(row.Output);
     values.tempPath = tempFile;
     values.inputPath = values.realMedia ? values.tempPath : row.Source;
@@ -160,7 +166,7 @@ CommandStep EncodeStep(const ConversionJob& row, const RowValues& v, const Encod
     StepBuilder step;
     step.Program(tools.MainEncoderPath);
     step.Literal(" -i ").Quoted(v.inputPath).Literal(" ");
-    step.Literal(" -vcodec xvid -vsync -async ");
+    step.Literal(" -vcodec ").Value(v.codecText).Literal(" -vsync -async ");
     step.Literal(" -aspect 16:9");
     if (!v.realMedia)
         step.Literal(" -ss ").Value(row.BeginTime).Literal(" -t ").Value(v.durationText);
@@ -170,7 +176,7 @@ CommandStep EncodeStep(const ConversionJob& row, const RowValues& v, const Encod
     step.Literal(" -b ").Value(v.videoText).Literal("k ");
     step.Literal(" -ab ").Value(v.audioText).Literal("k ");
     step.Literal(" -vol ").Value(v.volumeText).Literal(" ");
-    step.Literal(" -title ").Quoted("Pelmorin-Soft").Literal(" ");
+    step.Literal(" -title ").Quoted(v.title).Literal(" ");
     step.Literal(" -ar 24000 ");
     step.Literal(" -acodec aac ");
     step.Literal(" -f psp ");
@@ -227,6 +233,10 @@ bool IsRealMediaSource(std::string_view source) {
 
 std::string SizeText(std::int32_t resolutionIndex) {
     return Pick(kSizeTexts, resolutionIndex);
+}
+
+std::string VideoCodecText(std::int32_t resolutionIndex) {
+    return VideoKindOf(resolutionIndex) == PspVideoKind::Avc ? "h264" : "xvid";
 }
 
 std::string ScaleText(std::int32_t resolutionIndex) {

@@ -35,6 +35,9 @@ struct CommandStep {
 // it succeeded.
 struct RowCommand {
     std::vector<CommandStep> Steps;
+    // How many threads each encoder of the row may keep busy; 0 leaves it to the encoder.
+    // Rows that run side by side share the cores this way (not part of the text).
+    int EncoderThreads = 0;
 
     // "cmd /c " and the step texts joined by " && ": what the trace file records.
     std::string Text() const;
@@ -53,6 +56,8 @@ bool IsRealMediaSource(std::string_view source);
 
 // The values a row's command line is written with; an index out of range gives "".
 std::string SizeText(std::int32_t resolutionIndex);
+// The encode step's picture codec: "xvid" (MPEG-4), or "h264" at the AVC picture size.
+std::string VideoCodecText(std::int32_t resolutionIndex);
 // "320:240" and its kin; any other index keeps the size text.
 std::string ScaleText(std::int32_t resolutionIndex);
 std::string RateText(std::int32_t frameRateIndex);

@@ -89,9 +89,10 @@ ChainResult RunChain(const RowCommand& command, ConversionStop& stop,
         if (stop.Cancelled())
             return Cancelled(index, step);
         reporter.Report(index, 0);
-        const StepEnd end = RunStep(step, stop, [&](const ProgressReport& report) {
-            reporter.Report(index, report.Fraction());
-        });
+        const StepEnd end =
+            RunStep(step, command.EncoderThreads, stop, [&](const ProgressReport& report) {
+                reporter.Report(index, report.Fraction());
+            });
         if (end.cancelled)
             return Cancelled(index, step);
         if (end.status == 0)

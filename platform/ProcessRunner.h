@@ -27,6 +27,9 @@ namespace pocketreel {
 
 // The environment variable that names a step's progress descriptor.
 inline constexpr const char* kProgressFdVariable = "POCKETREEL_PROGRESS_FD";
+// The environment variable that tells an encoder front-end how many threads its ffmpeg may
+// keep busy (RowCommand::EncoderThreads); absent when the encoder may choose.
+inline constexpr const char* kEncoderThreadsVariable = "POCKETREEL_ENCODER_THREADS";
 // How much of a failed step's error output is kept (its end).
 inline constexpr std::size_t kKeptErrorOutput = 8 * 1024;
 

@@ -31,26 +31,31 @@ constexpr int kLookAgainMs = 100;
 // The progress pipe's number in the step.
 constexpr int kProgressFdInStep = 3;
 
-// The caller's environment, with the progress variable naming the step's descriptor.
-std::vector<std::string> StepEnvironment() {
+// The caller's environment, with the progress variable naming the step's descriptor and,
+// when the row has one, the encoder's thread budget (never one inherited from our caller).
+std::vector<std::string> StepEnvironment(int encoderThreads) {
     const std::string variable = std::string(kProgressFdVariable) + "=";
+    const std::string threads = std::string(kEncoderThreadsVariable) + "=";
     std::vector<std::string> entries;
     for (char** entry = environ; entry && *entry; ++entry) {
-        if (!std::string_view(*entry).starts_with(variable))
+        const std::string_view text(*entry);
+        if (!text.starts_with(variable) && !text.starts_with(threads))
             entries.emplace_back(*entry);
     }
     entries.push_back(variable + std::to_string(kProgressFdInStep));
+    if (encoderThreads > 0)
+        entries.push_back(threads + std::to_string(encoderThreads));
     return entries;
 }
 
 // Starts the step as the leader of a new process group; returns 0 with errno set when it
 // cannot be started. A step ends with the runner's thread: SIGTERM lets a front-end end its
 // own child and remove its temporary file.
-pid_t Spawn(const CommandStep& step, int errorFd, int progressFd) {
+pid_t Spawn(const CommandStep& step, int encoderThreads, int errorFd, int progressFd) {
     ChildLaunch launch;
     launch.argv.push_back(step.Program);
     launch.argv.insert(launch.argv.end(), step.Arguments.begin(), step.Arguments.end());
-    launch.environment = StepEnvironment();
+    launch.environment = StepEnvironment(encoderThreads);
     launch.inheritEnvironment = false;
     launch.placed = {{errorFd, 2}, {progressFd, kProgressFdInStep}};
     launch.firstClosed = kProgressFdInStep + 1;
@@ -204,7 +209,7 @@ private:
 
 } // namespace
 
-StepEnd RunStep(const CommandStep& step, const ConversionStop& stop,
+StepEnd RunStep(const CommandStep& step, int encoderThreads, const ConversionStop& stop,
                 const std::function<void(const ProgressReport&)>& onReport) {
     StepEnd end;
     Descriptor errorsRead, errorsWrite, progressRead, progressWrite;
@@ -214,7 +219,7 @@ StepEnd RunStep(const CommandStep& step, const ConversionStop& stop,
         end.startError = std::generic_category().message(errno);
         return end;
     }
-    const pid_t pid = Spawn(step, errorsWrite.Get(), progressWrite.Get());
+    const pid_t pid = Spawn(step, encoderThreads, errorsWrite.Get(), progressWrite.Get());
     if (pid == 0) {
         end.status = kStartFailedStatus;
         end.startError = std::generic_category().message(errno);

@@ -22,7 +22,8 @@ struct StepEnd {
 // Runs one step of a chain, as ProcessRunner.h describes, and waits for it: its own process
 // group, the progress pipe, the kept error output, and the end of its whole group when
 // stop is cancelled (SIGTERM, SIGKILL after the grace). onReport hears each progress line.
-StepEnd RunStep(const CommandStep& step, const ConversionStop& stop,
+// encoderThreads above 0 is handed to the step in kEncoderThreadsVariable.
+StepEnd RunStep(const CommandStep& step, int encoderThreads, const ConversionStop& stop,
                 const std::function<void(const ProgressReport&)>& onReport);
 
 } // namespace pocketreel

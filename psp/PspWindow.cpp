@@ -2,6 +2,7 @@
 
 #include "psp/ConnectPsp.h"
 #include "psp/ListingText.h"
+#include "psp/VideoDetailsCache.h"
 #include "psp/VideoListView.h"
 #include "widgets/DropDownBox.h"
 #include "widgets/ErrorDisplay.h"
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace pocketreel;
 
@@ -65,6 +68,16 @@ PspWindow::PspWindow(EncodingSettings& settings, std::function<void()> browseOut
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(792, 321);
     createControls();
+    m_videoDetails = new VideoDetailsCache(this);
+    // Details come one file at a time; the rows take all that came meanwhile at once.
+    connect(m_videoDetails, &VideoDetailsCache::detailsRead, this, [this] {
+        if (std::exchange(m_videoDetailsDue, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            m_videoDetailsDue = false;
+            showVideoDetails();
+        });
+    });
 }
 
 void PspWindow::createControls() {
@@ -116,6 +129,9 @@ void PspWindow::createControls() {
     connect(detect, &QPushButton::clicked, this, ShowingErrors(this, &PspWindow::onDetectClicked));
     connect(m_refreshTimer, &QTimer::timeout, this, ShowingErrors(this, &PspWindow::onRefreshTick));
     connect(m_pspFolderBox, &QComboBox::currentIndexChanged, this, &PspWindow::showPspSpace);
+    // The chosen folder is listed at once, and stays chosen while it is there.
+    connect(m_pspFolderBox, &QComboBox::activated, this,
+            [this] { RunShowingErrors([this] { refresh(); }); });
     // F5 looks for the PSP and lists both sides afresh, as "Detect PSP Connection" does.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this,
@@ -144,7 +160,8 @@ bool PspWindow::refresh() {
     }
     if (m_pspFolderBox->count() == 0)
         return false;
-    m_pspFolderBox->setCurrentIndex(0);
+    if (m_pspFolderBox->currentIndex() == -1)
+        m_pspFolderBox->setCurrentIndex(0);
     const QString outputFolder = QString::fromStdString(m_settings.OutputFolder);
     if (m_outputFolderEdit->text() != outputFolder)
         m_outputFolderEdit->setText(outputFolder);
@@ -161,8 +178,10 @@ bool PspWindow::showPspFolders(const QStringList& folders) {
         shown.push_back(m_pspFolderBox->itemText(index));
     if (shown == folders)
         return false;
+    const QString chosen = m_pspFolderBox->currentText();
     m_pspFolderBox->clear();
     m_pspFolderBox->addItems(folders);
+    m_pspFolderBox->setCurrentIndex(std::max<qsizetype>(folders.indexOf(chosen), 0));
     return true;
 }
 
@@ -174,7 +193,19 @@ bool PspWindow::listVideos(const std::string& folder, WatchedFolder& videos, QTr
     if (!videos.Update(folder))
         return false;
     FillVideoListView(view, ListedVideos(videos.Entries()));
+    m_listedFolders[&view] = folder;
+    showVideoDetails();
     return true;
+}
+
+void PspWindow::showVideoDetails() {
+    for (QTreeWidget* view : {m_outputList, m_pspList}) {
+        const std::string folder = m_listedFolders[view];
+        ShowVideoDetails(*view, [this, &folder](const std::string& name, std::int64_t size,
+                                                std::int64_t modified) {
+            return m_videoDetails->find(folder + name, size, modified);
+        });
+    }
 }
 
 void PspWindow::forgetListedFolders() {
@@ -204,11 +235,24 @@ void PspWindow::transferCheckedRows(const QTreeWidget& rows, bool toPsp, Transfe
     if (rows.topLevelItemCount() == 0 || m_pspFolderBox->currentIndex() == -1)
         return;
     const std::string pspFolder = selectedPspFolder();
-    const std::string sourceFolder = toPsp ? m_settings.OutputFolder : pspFolder + kPathSeparator;
-    const std::string destination =
-        toPsp ? pspFolder : FolderPart(m_outputFolderEdit->text().toStdString());
-    transferFiles(TransferSourceList(sourceFolder, CheckedFileNames(rows), RegularFileExists),
-                  destination, kind);
+    if (!toPsp) {
+        transferFiles(TransferSourceList(pspFolder + kPathSeparator, CheckedFileNames(rows),
+                                         RegularFileExists),
+                      FolderPart(m_outputFolderEdit->text().toStdString()), kind);
+        showPspSpace();
+        return;
+    }
+    // Each video goes where the PSP shows its kind, whichever folder the box shows: the PSP
+    // lists an AVC video only in MP_ROOT/100ANV01 and an MPEG-4 one only in 100MNV01.
+    for (const TransferBatch& batch : TransfersToPsp(
+             m_settings.OutputFolder, CheckedFileNames(rows), pspFolder, RegularFileExists)) {
+        // A PSP has no such folder until videos of that kind were put on it. One that cannot
+        // be made is reported by the transfer's own error dialog, like any unwritable folder.
+        MakeFolders(batch.Destination);
+        // An error or a cancel ends the whole command, as it ends one operation.
+        if (transferFiles(batch.Sources, batch.Destination, kind))
+            break;
+    }
     showPspSpace();
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
+class VideoDetailsCache;
 
 // The PSP transfer window: finds the PSP's video folder on a removable drive, lists the
 // videos on both sides and moves or copies the ticked ones with their thumbnails.
@@ -52,13 +54,16 @@ private:
     // The refresh: the drives are scanned again only when the mount table changed, and a
     // folder is read again only where a change was reported in it.
     bool refresh();
-    // Shows the folders in the box; true when they differ from what it showed.
+    // Shows the folders in the box, keeping the chosen one when it is still there (else the
+    // first); true when they differ from what it showed.
     bool showPspFolders(const QStringList& folders);
     // Lists a folder's videos when it may have changed; true when it was looked at again.
     bool listVideos(const std::string& folder, pocketreel::WatchedFolder& videos,
                     QTreeWidget& view);
     // The next refresh reads both folders in full and cleans them again.
     void forgetListedFolders();
+    // Gives the rows of both lists the thumbnails and tooltips read so far.
+    void showVideoDetails();
     // The PSP folder box's tip: the room left on the PSP and its size.
     void showPspSpace();
     void transferCheckedRows(const QTreeWidget& rows, bool toPsp, pocketreel::TransferKind kind);
@@ -75,6 +80,9 @@ private:
     pocketreel::WatchedFolder m_outputVideos;
     pocketreel::WatchedFolder m_pspVideos;
     std::set<std::string> m_cleanedFolders;
+    std::map<const QTreeWidget*, std::string> m_listedFolders; // what each list shows
+    VideoDetailsCache* m_videoDetails = nullptr;
+    bool m_videoDetailsDue = false;
 
     QLineEdit* m_outputFolderEdit = nullptr;
     QComboBox* m_pspFolderBox = nullptr;

@@ -63,6 +63,7 @@ void SetUpVideoListView(QTreeWidget& view) {
     view.setRootIsDecorated(false);
     view.setItemsExpandable(false);
     view.setUniformRowHeights(true);
+    view.setIconSize(QSize(32, 24)); // the videos' thumbnails, 4:3 as a .THM
     view.setSortingEnabled(false);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -109,6 +110,23 @@ std::vector<std::string> CheckedFileNames(const QTreeWidget& view) {
             names.push_back(RawName(item));
     }
     return names;
+}
+
+void ShowVideoDetails(QTreeWidget& view, const VideoDetailsLookup& lookup) {
+    for (int row = 0; row < view.topLevelItemCount(); ++row) {
+        QTreeWidgetItem& item = *view.topLevelItem(row);
+        const std::optional<VideoRowDetails> details =
+            lookup(RawName(item), item.data(kSize, kRawValue).toLongLong(),
+                   item.data(kModified, kRawValue).toLongLong());
+        const QIcon thumbnail = details ? details->thumbnail : QIcon();
+        const QString tip = details ? details->tip : QString();
+        if (item.icon(kName).cacheKey() != thumbnail.cacheKey())
+            item.setIcon(kName, thumbnail);
+        for (const int column : {kName, kSize, kModified}) {
+            if (item.toolTip(column) != tip)
+                item.setToolTip(column, tip);
+        }
+    }
 }
 
 } // namespace pocketreel

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "psp/VideoDetailsCache.h"
+
 #include "VideoListing.h"
 
 #include <QTreeWidget>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +24,13 @@ void FillVideoListView(QTreeWidget& view, const std::vector<FolderEntry>& videos
 
 // The file names of the ticked rows, top to bottom, byte for byte as the folder holds them.
 std::vector<std::string> CheckedFileNames(const QTreeWidget& view);
+
+// The details of a listed video (its file name, size and time), when known.
+using VideoDetailsLookup = std::function<std::optional<VideoRowDetails>(
+    const std::string& name, std::int64_t size, std::int64_t modifiedSeconds)>;
+
+// Gives each row the thumbnail and tooltip of its video as lookup knows them; a row whose
+// details are not known (yet) shows none, never another file's.
+void ShowVideoDetails(QTreeWidget& view, const VideoDetailsLookup& lookup);
 
 } // namespace pocketreel

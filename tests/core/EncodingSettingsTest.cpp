@@ -47,6 +47,25 @@ TEST(EncodingSettings, OutputNamesTakeTheRunningNumber) {
     EXPECT_EQ(PspVideoName(-5), "M4V-5.MP4");
 }
 
+TEST(EncodingSettings, TheAvcSizeNamesItsVideosMaqWithTheSameRunningNumber) {
+    EXPECT_EQ(kResolutionItems[kAvcResolution], "480 X 272 (AVC)");
+    EncodingSettings settings;
+    settings.OutputFolder = "/home/u/Corvane-soft/";
+    settings.NextFileNumber = 30000;
+    settings.ResolutionIndex = kAvcResolution;
+    EXPECT_EQ(TakeNextOutputPath(settings), "/home/u/Corvane-soft/MAQ30000.MP4");
+    for (const std::int32_t index : {0, 1, 2}) {
+        settings.ResolutionIndex = index;
+        EXPECT_EQ(TakeNextOutputPath(settings),
+                  "/home/u/Corvane-soft/M4V" + std::to_string(30000 + index + 1) + ".MP4");
+    }
+    EXPECT_EQ(settings.NextFileNumber, 30004);
+    EXPECT_EQ(PspVideoName(7, PspVideoKind::Avc), "MAQ7.MP4");
+    EXPECT_TRUE(VideoKindOf(kAvcResolution) == PspVideoKind::Avc);
+    for (const std::int32_t index : {0, 1, 2, 4, -1})
+        EXPECT_TRUE(VideoKindOf(index) == PspVideoKind::Mpeg4) << index;
+}
+
 TEST(IntegerText, AcceptsSignedDecimalsOnly) {
     EXPECT_EQ(StrToInt("450"), 450);
     EXPECT_EQ(StrToInt("-5"), -5);
@@ -75,6 +94,8 @@ TEST(EncodingSettings, AValueOutsideItsRangeTakesItsFactoryValue) {
         {"custom profile kept", &EncodingSettings::ProfileIndex, 6, 6},
         {"resolution 99", &EncodingSettings::ResolutionIndex, 99, kFactoryResolution},
         {"resolution 2 kept", &EncodingSettings::ResolutionIndex, 2, 2},
+        {"resolution 3 (AVC) kept", &EncodingSettings::ResolutionIndex, 3, 3},
+        {"resolution 4", &EncodingSettings::ResolutionIndex, 4, kFactoryResolution},
         {"frame rate -1", &EncodingSettings::FrameRateIndex, -1, kFactoryFrameRate},
         {"frame rate 0 kept", &EncodingSettings::FrameRateIndex, 0, 0},
         {"channels 2", &EncodingSettings::ChannelsIndex, 2, kFactoryChannels},

@@ -41,6 +41,18 @@ TEST(FileNumbering, SkipsEveryNumberWhoseVideoOrThumbnailExistsAndWrapsWithinAPs
     }
 }
 
+TEST(FileNumbering, AvcVideosSkipTheNumbersTheirOwnNamesHaveTaken) {
+    const PathTaken taken = Holding({"MAQ30000.MP4", "MAQ30001.THM", "M4V30002.MP4"});
+    EXPECT_EQ(FreeFileNumber("/v/", 30000, taken, PspVideoKind::Avc), 30002);
+    EXPECT_EQ(FreeFileNumber("/v/", 30000, taken, PspVideoKind::Mpeg4), 30000);
+    EncodingSettings settings;
+    settings.OutputFolder = "/v/";
+    settings.NextFileNumber = 30000;
+    settings.ResolutionIndex = kAvcResolution;
+    EXPECT_EQ(TakeNextOutputPath(settings, taken), "/v/MAQ30002.MP4");
+    EXPECT_EQ(settings.NextFileNumber, 30003);
+}
+
 TEST(FileNumbering, TakingAPathMovesTheRunningNumberPastIt) {
     EncodingSettings settings;
     settings.OutputFolder = "/v/";

@@ -19,14 +19,27 @@ TEST(PspDrives, FloppyRootsAreNeverCandidates) {
     EXPECT_FALSE(IsFloppyRoot("/media/A:/"));
     const std::vector<std::string> roots{"A:\\", "E:\\", "b:\\", "G:\\"};
     EXPECT_EQ(PspVideoFolders(roots),
-              (std::vector<std::string>{"E:\\MP_ROOT/100MNV01", "G:\\MP_ROOT/100MNV01"}));
+              (std::vector<std::string>{"E:\\MP_ROOT/100MNV01", "E:\\MP_ROOT/100ANV01",
+                                        "G:\\MP_ROOT/100MNV01", "G:\\MP_ROOT/100ANV01"}));
 }
 
 TEST(PspDrives, TheVideoFolderFollowsTheRootWithoutTrailingSeparator) {
     EXPECT_EQ(PspVideoFolder("/media/user/PSP/"), "/media/user/PSP/MP_ROOT/100MNV01");
+    EXPECT_EQ(PspVideoFolder("/media/user/PSP/", PspVideoKind::Avc),
+              "/media/user/PSP/MP_ROOT/100ANV01");
     EXPECT_EQ(
         PspVideoFolders({"/media/a/", "/media/b c/"}),
-        (std::vector<std::string>{"/media/a/MP_ROOT/100MNV01", "/media/b c/MP_ROOT/100MNV01"}));
+        (std::vector<std::string>{"/media/a/MP_ROOT/100MNV01", "/media/a/MP_ROOT/100ANV01",
+                                  "/media/b c/MP_ROOT/100MNV01", "/media/b c/MP_ROOT/100ANV01"}));
+    for (const char* folder : {"/media/a/MP_ROOT/100MNV01", "/media/a/MP_ROOT/100ANV01"})
+        EXPECT_EQ(PspDriveRootOf(folder), "/media/a/") << folder;
+}
+
+TEST(PspDrives, MaqNamesAreAvcAndEveryOtherNameMpeg4) {
+    for (const char* name : {"MAQ30000.MP4", "maq1.mp4", "MaQ"})
+        EXPECT_TRUE(VideoKindOfName(name) == PspVideoKind::Avc) << name;
+    for (const char* name : {"M4V30000.MP4", "clip.mp4", "MA", "", "XMAQ1.MP4"})
+        EXPECT_TRUE(VideoKindOfName(name) == PspVideoKind::Mpeg4) << name;
 }
 
 TEST(VideoListing, ListsVisibleRegularMp4FilesInAnyCaseInNaturalOrder) {
@@ -71,6 +84,22 @@ TEST(TransferSources, EachTickedVideoIsFollowedByItsExistingThumbnailInRowOrder)
                                         "/out/M4V1.MP4", "/out/M4V1.THM", "/out/noext",
                                         "/out/noext.THM"}));
     EXPECT_TRUE(TransferSourceList("/out/", {}, exists).empty());
+}
+
+TEST(TransferSources, ToAPspEachKindGoesToItsOwnFolderWhicheverFolderIsChosen) {
+    const std::set<std::string> existing{"/out/M4V1.THM", "/out/MAQ2.THM"};
+    const auto exists = [&](const std::string& path) { return existing.contains(path); };
+    const std::vector<std::string> ticked{"MAQ2.MP4", "M4V1.MP4", "clip.mp4", "maq3.mp4"};
+    const std::vector<TransferBatch> expected{
+        {"/psp/MP_ROOT/100ANV01", {"/out/MAQ2.MP4", "/out/MAQ2.THM", "/out/maq3.mp4"}},
+        {"/psp/MP_ROOT/100MNV01", {"/out/M4V1.MP4", "/out/M4V1.THM", "/out/clip.mp4"}},
+    };
+    for (const char* chosen : {"/psp/MP_ROOT/100MNV01", "/psp/MP_ROOT/100ANV01"})
+        EXPECT_EQ(TransfersToPsp("/out/", ticked, chosen, exists), expected) << chosen;
+    EXPECT_EQ(TransfersToPsp("/out/", {"M4V1.MP4"}, "/psp/MP_ROOT/100ANV01", exists),
+              (std::vector<TransferBatch>{
+                  {"/psp/MP_ROOT/100MNV01", {"/out/M4V1.MP4", "/out/M4V1.THM"}}}));
+    EXPECT_TRUE(TransfersToPsp("/out/", {}, "/psp/MP_ROOT/100MNV01", exists).empty());
 }
 
 } // namespace

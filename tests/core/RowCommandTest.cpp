@@ -1,6 +1,7 @@
 #include "RowCommand.h"
 #include "Errors.h"
 #include "Paths.h"
+#include "PspTitle.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(RowCommand, OrdinarySourceGivesEncodeAndThumbnailCharacterForCharacter) {
     EXPECT_EQ(command.Text(),
               "cmd /c /opt/pocketreel/bin/msavcoder.exe -i \"/home/ann/Videos/holiday.avi\"  "
               "-vcodec xvid -vsync -async  -aspect 16:9 -ss 00:00:10 -t 00:01:05 -s 320x240  "
-              "-r 29.97  -ac 2  -b 450k  -ab 48k  -vol 100  -title \"Pelmorin-Soft\"  "
+              "-r 29.97  -ac 2  -b 450k  -ab 48k  -vol 100  -title \"holiday\"  "
               "-ar 24000  -acodec aac  -f psp  -y \"/home/ann/Corvane-soft/M4V7.MP4\" && "
               "/opt/pocketreel/bin/msavcoder.exe -i \"/home/ann/Videos/holiday.avi\"  "
               "-y -f image2 -vframes 1 -an  -s 160x120 -ss 00:00:10 "
@@ -62,7 +63,7 @@ TEST(RowCommand, OrdinarySourceGivesEncodeAndThumbnailCharacterForCharacter) {
                                                 "-b",      "450k",
                                                 "-ab",     "48k",
                                                 "-vol",    "100",
-                                                "-title",  "Pelmorin-Soft",
+                                                "-title",  "holiday",
                                                 "-ar",     "24000",
                                                 "-acodec", "aac",
                                                 "-f",      "psp",
@@ -83,7 +84,7 @@ TEST(RowCommand, RealMediaSourceGoesThroughThePrePassAndTheTempFile) {
               "-o \"/opt/pocketreel/bin/temp.avi\" && "
               "/opt/pocketreel/bin/msavcoder.exe -i \"/opt/pocketreel/bin/temp.avi\"  "
               "-vcodec xvid -vsync -async  -aspect 16:9 -s 320:240  "
-              "-r 29.97  -ac 2  -b 450k  -ab 48k  -vol 100  -title \"Pelmorin-Soft\"  "
+              "-r 29.97  -ac 2  -b 450k  -ab 48k  -vol 100  -title \"holiday\"  "
               "-ar 24000  -acodec aac  -f psp  -y \"/home/ann/Corvane-soft/M4V7.MP4\" && "
               "/opt/pocketreel/bin/msavcoder.exe -i \"/opt/pocketreel/bin/temp.avi\"  "
               "-y -f image2 -vframes 1 -an  -s 160x120 -ss 00:00:00 "
@@ -125,7 +126,7 @@ TEST(RowCommand, RealMediaSourceGoesThroughThePrePassAndTheTempFile) {
                                                 "-b",      "450k",
                                                 "-ab",     "48k",
                                                 "-vol",    "100",
-                                                "-title",  "Pelmorin-Soft",
+                                                "-title",  "holiday",
                                                 "-ar",     "24000",
                                                 "-acodec", "aac",
                                                 "-f",      "psp",
@@ -164,7 +165,7 @@ TEST(RowCommand, ResolutionOneUsesTheColonFormForRealMediaOnly) {
 
 TEST(RowCommand, IndexesOutOfRangeLeaveTheirValuesEmpty) {
     EncodingSettings settings = ExampleSettings();
-    settings.ResolutionIndex = 3;
+    settings.ResolutionIndex = 4;
     settings.FrameRateIndex = -1;
     settings.ChannelsIndex = 2;
     settings.VideoKbps = -5;
@@ -207,7 +208,8 @@ TEST(RowCommand, DerivedValuesFollowTheirIndexes) {
         {0, "320x240", "320:240", "14.985", "1"},
         {1, "368x208", "368:208", "29.97", "2"},
         {2, "400x192", "400:192", "", ""},
-        {3, "", "", "", ""},
+        {3, "480x272", "480:272", "", ""},
+        {4, "", "", "", ""},
         {-1, "", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -217,6 +219,67 @@ TEST(RowCommand, DerivedValuesFollowTheirIndexes) {
         EXPECT_EQ(RateText(c.index), c.rate);
         EXPECT_EQ(ChannelText(c.index), c.channels);
     }
+}
+
+// The AVC picture size changes the codec asked for and the size, nothing else of the line.
+TEST(RowCommand, TheAvcSizeAsksForH264At480x272AndKeepsTheRestOfTheLine) {
+    EncodingSettings settings = ExampleSettings();
+    settings.ResolutionIndex = kAvcResolution;
+    for (const char* source : {"/home/ann/Videos/holiday.avi", "/home/ann/Videos/holiday.rmvb"}) {
+        SCOPED_TRACE(source);
+        ConversionJob row = ExampleRow(source);
+        const std::string mpeg4 =
+            BuildRowCommand(row, ExampleSettings(), kTools, kTempFile).Text();
+        row.Output = "/home/ann/Corvane-soft/MAQ7.MP4";
+        const RowCommand avc = BuildRowCommand(row, settings, kTools, kTempFile);
+        const bool realMedia = IsRealMediaSource(source);
+        std::string expected = mpeg4;
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"-vcodec xvid ", "-vcodec h264 "},
+                 {realMedia ? "320:240" : "320x240", realMedia ? "480:272" : "480x272"},
+                 {"M4V7.", "MAQ7."}}) {
+            for (std::size_t at = expected.find(from); at != std::string::npos;
+                 at = expected.find(from, at + to.size()))
+                expected.replace(at, from.size(), to);
+        }
+        EXPECT_EQ(avc.Text(), expected);
+        // A RealMedia row is still cut by the pre-pass first.
+        ASSERT_EQ(avc.Steps.size(), realMedia ? 3u : 2u);
+        EXPECT_EQ(avc.Steps.front().Kind, realMedia ? StepKind::PrePass : StepKind::Encode);
+    }
+    EXPECT_EQ(VideoCodecText(kAvcResolution), "h264");
+    for (const std::int32_t index : {0, 1, 2, 4, -1})
+        EXPECT_EQ(VideoCodecText(index), "xvid") << index;
+}
+
+TEST(RowCommand, TheTitleIsTheSourcesNameWithoutItsExtension) {
+    const std::string sixtyFour(64, 'a');
+    // "ü" is two bytes, "€" three, "😀" four (beyond U+FFFF, which the file cannot carry).
+    const std::string umlauts = std::string(63, 'a') + "\xC3\xBC\xC3\xBC";
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ann/Videos/Holiday 2009.avi", "Holiday 2009"},
+        {"/v/clip.rm.avi", "clip.rm"},
+        {"/v/no extension", "no extension"},
+        {"/v.d/name", "name"},
+        {"/v/.avi", ".avi"},
+        {"/v/\"quoted\" & $(odd).mov", "\"quoted\" & $(odd)"},
+        {"/v/" + sixtyFour + "b.avi", sixtyFour},
+        {"/v/" + umlauts + ".avi", std::string(63, 'a') + "\xC3\xBC"},
+        {"/v/Caf\xC3\xA9 \xE2\x82\xAC.wmv", "Caf\xC3\xA9 \xE2\x82\xAC"},
+        {"/v/smile \xF0\x9F\x98\x80.avi", "smile \xEF\xBF\xBD"},
+        {"/v/latin1 \xE9t\xE9.avi", "latin1 \xEF\xBF\xBDt\xEF\xBF\xBD"},
+        {"/v/cut \xE2\x82.avi", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& [source, title] : cases)
+        EXPECT_EQ(PspTitle(source), title) << source;
+
+    const RowCommand command = BuildRowCommand(ExampleRow("/home/ann/Videos/Holiday 2009.rmvb"),
+                                               ExampleSettings(), kTools, kTempFile);
+    const Args& encode = command.Steps[1].Arguments;
+    const auto title = std::find(encode.begin(), encode.end(), "-title");
+    ASSERT_NE(title, encode.end());
+    EXPECT_EQ(*(title + 1), "Holiday 2009"); // the source's name, not temp.avi's
+    EXPECT_NE(command.Text().find(" -title \"Holiday 2009\"  -ar 24000 "), std::string::npos);
 }
 
 TEST(RowCommand, RealMediaIsKnownByItsExtensionInAnyCase) {

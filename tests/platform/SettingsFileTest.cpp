@@ -299,3 +299,36 @@ TEST(SettingsFile, AStrayLineLeftByAnOlderVersionDoesNotBreakLoading) {
     EXPECT_EQ(Loaded(ini).Volume, 150);
     EXPECT_EQ(SettleOutputFolder(ini, fallback), fallback);
 }
+
+// A user's file from before the AVC size reads and saves as it always did; 3 is the AVC size
+// and anything beyond is damage.
+TEST(SettingsFile, EveryResolutionUpToTheAvcSizeIsKeptAndTheNamesFollowIt) {
+    const struct {
+        const char* value;
+        std::int32_t index;
+        const char* firstName;
+    } cases[] = {
+        {"0", 0, "M4V30000.MP4"},
+        {"1", 1, "M4V30000.MP4"},
+        {"2", 2, "M4V30000.MP4"},
+        {"3", 3, "MAQ30000.MP4"},
+        {"4", kFactoryResolution, "M4V30000.MP4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        TempDir dir;
+        const std::string ini = dir.File("Config.ini");
+        const std::string text = std::string("[Settings]\r\nProfiles=2\r\nResolution=") + c.value +
+                                 "\r\nFramerate=1\r\nChannels=1\r\nVideoQuality=450\r\n"
+                                 "AudioQuality=48\r\nVolume=100\r\nPspNumber=30000\r\n";
+        WriteFile(ini, text);
+        EncodingSettings settings = Loaded(ini);
+        EXPECT_EQ(settings.ResolutionIndex, c.index);
+        SaveSettings(settings, ini);
+        if (c.index == std::atoi(c.value)) {
+            EXPECT_EQ(ReadWholeFile(ini), text);
+        }
+        settings.OutputFolder = "/v/";
+        EXPECT_EQ(TakeNextOutputPath(settings), std::string("/v/") + c.firstName);
+    }
+}

@@ -40,9 +40,12 @@ EncodingSettings Settings(int resolution, int frameRate, int channels) {
     return settings;
 }
 
-PspExpectation Expect(const EncodingSettings& settings, double seconds) {
-    constexpr int kSizes[][2] = {{320, 240}, {368, 208}, {400, 192}};
+// title: the source's file name without its extension.
+PspExpectation Expect(const EncodingSettings& settings, double seconds, const std::string& title) {
+    constexpr int kSizes[][2] = {{320, 240}, {368, 208}, {400, 192}, {480, 272}};
     PspExpectation expected;
+    expected.title = title;
+    expected.avc = settings.ResolutionIndex == kAvcResolution;
     expected.width = kSizes[settings.ResolutionIndex][0];
     expected.height = kSizes[settings.ResolutionIndex][1];
     expected.frameRate = settings.FrameRateIndex == 1 ? "30000/1001" : "15000/1001";
@@ -67,19 +70,22 @@ TEST(ConversionEndToEnd, ARowOfEveryListedContainerBecomesAPspVideoAndItsThumbna
         {"mov", ".mov", true, Settings(2, 1, 1)},
         {"rm (through the pre-pass)", ".rm", true, Settings(1, 1, 1)},
         {"avi without sound", ".avi", false, Settings(0, 1, 0)},
+        {"avi as AVC", ".avi", true, Settings(kAvcResolution, 1, 1)},
+        {"rm as AVC, through the pre-pass", ".rm", true, Settings(kAvcResolution, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir folder; // also where the pre-pass writes temp.avi
         const std::string source = folder.File(std::string("my clip") + c.extension);
         ASSERT_TRUE(MakeClip(source, {.seconds = 4, .audio = c.audio}));
-        const ConversionJob row{source, "00:00:01", "00:00:03", folder.File("M4V7.MP4"), ""};
-        const RowCommand command =
-            BuildRowCommand(row, c.settings, kTools, folder.File("temp.avi"));
+        const std::string output =
+            folder.File(PspVideoName(7, VideoKindOf(c.settings.ResolutionIndex)));
+        const ConversionJob row{source, "00:00:01", "00:00:03", output, ""};
+        const RowCommand command = BuildRowCommand(row, c.settings, kTools, folder.File("temp.avi"));
 
         EXPECT_EQ(RunToTheEnd(command), 0) << command.Text();
 
-        ExpectPspVideo(row.Output, Expect(c.settings, 2));
+        ExpectPspVideo(row.Output, Expect(c.settings, 2, "my clip"));
         ExpectThumbnail(ThumbnailPath(row.Output));
         EXPECT_EQ(TemporaryFiles(folder.Path()), std::set<std::string>{});
     }
@@ -157,7 +163,7 @@ TEST(ConversionEndToEnd, TheRowsProgressRisesWithTheRealEncodeAndReachesTheEnd) 
         EXPECT_GE(between, 2);
         EXPECT_EQ(stepsHeard.size(), command.Steps.size());
         EXPECT_EQ(heard.back().RowFraction, 1);
-        ExpectPspVideo(row.Output, Expect(Settings(0, 1, 1), 20));
+        ExpectPspVideo(row.Output, Expect(Settings(0, 1, 1), 20, "clip"));
     }
 }
 
@@ -267,7 +273,7 @@ TEST(ConversionEndToEnd, SoundThatEndsEarlyOrIsEmptyIsPaddedSoTheRowConvertsItsW
             BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.File("temp.avi")), stop);
 
         ASSERT_TRUE(result.Succeeded()) << result.Reason();
-        ExpectPspVideo(row.Output, Expect(Settings(0, 1, 1), span));
+        ExpectPspVideo(row.Output, Expect(Settings(0, 1, 1), span, "clip"));
         EXPECT_NEAR(Number(Probe(row.Output), "audio.duration"), span, 0.1);
         ExpectThumbnail(ThumbnailPath(row.Output));
     }

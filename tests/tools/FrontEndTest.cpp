@@ -1,8 +1,10 @@
 // The encoder front-ends, run as the row command lines run them: each argument exactly as
 // the command line text splits (paths as one argument, "-vsync" with the value "-async").
 
+#include "MovieBox.h"
 #include "ProgressLine.h"
 #include "PspChecks.h"
+#include "PspVideoFacts.h"
 #include "TestSupport.h"
 #include "TimeText.h"
 
@@ -320,6 +322,41 @@ TEST(FrontEnds, PhoneCamcorderAndLateSoundSourcesComeOutUnsquashedDeinterlacedAn
     }
 }
 
+// The PSP's own screen size in H.264, from a source larger than the PSP plays and at a bit
+// rate above what it plays, titled after its source.
+TEST(FrontEnds, H264At480x272IsWhatAPspWithFirmware330Plays) {
+    TempDir folder;
+    const std::string source = folder.File("Holiday 2009.mov");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 4, .width = 640, .height = 360}));
+    const std::string output = folder.File("MAQ30000.MP4");
+    Args encode = EncodeStep(source, output, {"480x272", "29.97", "2"});
+    std::replace(encode.begin(), encode.end(), std::string("xvid"), std::string("h264"));
+    std::replace(encode.begin(), encode.end(), std::string("450k"), std::string("1000k"));
+    std::replace(encode.begin(), encode.end(), std::string("Pelmorin-Soft"),
+                 std::string("Holiday 2009"));
+    ExpectRuns(encode);
+    ExpectRuns(ThumbnailStep(source, folder.File("MAQ30000.THM")));
+
+    PspExpectation expected = Expect({"480x272", "29.97", "2"}, 2);
+    expected.avc = true;
+    expected.title = "Holiday 2009";
+    ExpectPspVideo(output, expected);
+    ExpectThumbnail(folder.File("MAQ30000.THM"));
+    // What the transfer window reads of it.
+    const std::optional<std::string> movie = ReadMovieBox(output);
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(ReadPspVideoFacts(*movie), (PspVideoFacts{"Holiday 2009", 2, 480, 272}));
+
+    // Rows converting side by side get a share of the cores; the video is the same kind.
+    const std::string shared = folder.File("MAQ30001.MP4");
+    Args threads = encode;
+    threads.back() = shared;
+    ::setenv("POCKETREEL_ENCODER_THREADS", "1", 1);
+    ExpectRuns(threads);
+    ::unsetenv("POCKETREEL_ENCODER_THREADS");
+    ExpectPspVideo(shared, expected);
+}
+
 TEST(FrontEnds, ThumbnailIsTheExactFrameAtTheBeginTimeOfAnMpegStream) {
     // Seeking an MPEG program stream by time alone lands a few frames off at 5 s here.
     TempDir folder;
@@ -393,9 +430,9 @@ TEST(FrontEnds, RefusedCommandsAndFailedConversionsSayWhyInOneLineAndLeaveNothin
          "msavcoder.exe: invalid value '-r' for -s"},
         {"a codec it does not know",
          [&](auto src, auto out) {
-             return withArgs(EncodeStep(src, out, s), 3, {"-vcodec", "h264"});
+             return withArgs(EncodeStep(src, out, s), 3, {"-vcodec", "hevc"});
          },
-         2, "msavcoder.exe: invalid value 'h264' for -vcodec"},
+         2, "msavcoder.exe: invalid value 'hevc' for -vcodec"},
         {"a thumbnail option in the encode step",
          [&](auto src, auto out) { return withArgs(EncodeStep(src, out, s), 3, {"-an"}); }, 2,
          "msavcoder.exe: option -an does not apply to -f psp"},

@@ -25,7 +25,9 @@ struct PspExpectation {
     int height = 240;
     std::string frameRate = "30000/1001";
     int channels = 2;
-    double seconds = 0; // the span
+    double seconds = 0;                  // the span
+    std::string title = "Pelmorin-Soft"; // ASCII
+    bool avc = false;                    // H.264 for MP_ROOT/100ANV01, else MPEG-4
 };
 
 inline std::string ReadBytes(const std::string& path) {
@@ -50,27 +52,42 @@ inline std::string Field(const std::map<std::string, std::string>& probe, const 
     return found == probe.end() ? "<missing " + key + ">" : found->second;
 }
 
-// A PSP video: brand MSNV, one MPEG-4 Simple Profile picture of the size and exact rate,
-// one AAC 24000 Hz sound track with the channels, as long as the span, titled.
+// A PSP video: brand MSNV, one picture of the size and exact rate (MPEG-4 Simple Profile,
+// or H.264 as every PSP with firmware 3.30 plays it), one AAC-LC 24000 Hz sound track with
+// the channels, as long as the span, titled.
 inline void ExpectPspVideo(const std::string& path, const PspExpectation& expected) {
     SCOPED_TRACE(path);
     const auto probe = Probe(path);
     ASSERT_FALSE(probe.empty()) << "ffprobe cannot read " << path;
     EXPECT_EQ(Field(probe, "format.tags.major_brand"), "MSNV");
     EXPECT_EQ(Field(probe, "format.nb_streams"), "2");
-    EXPECT_EQ(Field(probe, "video.codec_name"), "mpeg4");
-    EXPECT_EQ(Field(probe, "video.profile"), "Simple Profile");
+    if (expected.avc) {
+        EXPECT_EQ(Field(probe, "video.codec_name"), "h264");
+        EXPECT_EQ(Field(probe, "video.profile"), "Main");
+        EXPECT_GE(Number(probe, "video.level"), 1);
+        EXPECT_LE(Number(probe, "video.level"), 30);
+        EXPECT_GE(Number(probe, "video.refs"), 1);
+        EXPECT_LE(Number(probe, "video.refs"), 2);
+        EXPECT_GE(Number(probe, "video.has_b_frames"), 0);
+        EXPECT_LE(Number(probe, "video.has_b_frames"), 1);
+        EXPECT_EQ(Field(probe, "video.pix_fmt"), "yuv420p");
+    } else {
+        EXPECT_EQ(Field(probe, "video.codec_name"), "mpeg4");
+        EXPECT_EQ(Field(probe, "video.profile"), "Simple Profile");
+    }
     EXPECT_EQ(Field(probe, "video.width"), std::to_string(expected.width));
     EXPECT_EQ(Field(probe, "video.height"), std::to_string(expected.height));
     EXPECT_EQ(Field(probe, "video.r_frame_rate"), expected.frameRate);
     EXPECT_EQ(Field(probe, "video.avg_frame_rate"), expected.frameRate);
     EXPECT_EQ(Field(probe, "video.display_aspect_ratio"), "16:9");
     EXPECT_EQ(Field(probe, "audio.codec_name"), "aac");
+    EXPECT_EQ(Field(probe, "audio.profile"), "LC");
     EXPECT_EQ(Field(probe, "audio.sample_rate"), "24000");
     EXPECT_EQ(Field(probe, "audio.channels"), std::to_string(expected.channels));
     EXPECT_NEAR(Number(probe, "format.duration"), expected.seconds, 0.1);
     // The psp muxer keeps the title in Sony's USMT box, in UTF-16.
-    EXPECT_NE(ReadBytes(path).find(Utf16BigEndian("Pelmorin-Soft")), std::string::npos);
+    EXPECT_NE(ReadBytes(path).find(Utf16BigEndian(expected.title)), std::string::npos)
+        << "title " << expected.title;
 }
 
 // One baseline JPEG picture of 160x120 square pixels.

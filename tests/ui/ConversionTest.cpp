@@ -4,11 +4,14 @@
 #include "app/AppWindows.h"
 #include "app/ConversionListView.h"
 #include "app/MainWindow.h"
+#include "convert/ConversionWorker.h"
 #include "convert/ProgressDialog.h"
 #include "support/UiTestSupport.h"
 
 #include "FileText.h"
 #include "Folders.h"
+#include "Paths.h"
+#include "PspTitle.h"
 #include "RowCommand.h"
 #include "SettingsFile.h"
 
@@ -32,6 +35,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using pocketreel::ConversionJob;
@@ -143,8 +147,8 @@ private:
         const std::string encoder = programFolder + "/msavcoder.exe";
         return "cmd /c " + encoder + " -i \"" + source +
                "\"  -vcodec xvid -vsync -async  -aspect 16:9 -ss 00:00:00 -t " + span +
-               " -s 320x240  -r 14.985  -ac 1  -b 150k  -ab 16k  -vol 100  -title "
-               "\"Pelmorin-Soft\"  -ar 24000  -acodec aac  -f psp  -y \"" +
+               " -s 320x240  -r 14.985  -ac 1  -b 150k  -ab 16k  -vol 100  -title \"" +
+               pocketreel::PspTitle(source) + "\"  -ar 24000  -acodec aac  -f psp  -y \"" +
                outputFolder + videoName + ".MP4\" && " + encoder + " -i \"" + source +
                "\"  -y -f image2 -vframes 1 -an  -s 160x120 -ss 00:00:00 \"" + outputFolder +
                videoName + ".THM\"\r\n";
@@ -395,18 +399,42 @@ private slots:
         VerifyPspVideoWithThumbnail(first.Output);
     }
 
-    // Three long rows at once: one cancel ends every chain, and nothing of any row is left.
+    // Three long rows at once, their ffmpeg sharing the cores: one cancel ends every chain,
+    // and nothing of any row is left.
     void aCancelDuringParallelRowsEndsEveryChainAndLeavesNoPartialFile() {
         Main().setParallelRows(3);
         const std::string source = LongClip();
         const ConversionJob rows[] = {AddRow(source, "00:00:40", "M4V1.MP4"),
                                       AddRow(source, "00:00:40", "M4V2.MP4"),
                                       AddRow(source, "00:00:40", "M4V3.MP4")};
+        const std::string threads = std::to_string(
+            EncoderThreadsPerRow(3, 3, static_cast<int>(std::thread::hardware_concurrency())));
+        // ffmpeg writes the row's temporary file, ".<name>.pocketreel-<pid>.part".
+        const auto encodesWithItsShare = [&](const ConversionJob& row) {
+            const std::string temporary =
+                outputFolder + "." + pocketreel::FileNameTail(row.Output) + ".pocketreel-";
+            for (const int pid : pocketreel::test::ProcessesNaming(temporary)) {
+                std::string arguments = pocketreel::test::ReadAll("/proc/" + std::to_string(pid) +
+                                                                  "/cmdline"); // gone: empty
+                std::replace(arguments.begin(), arguments.end(), '\0', ' ');
+                if (arguments.find("ffmpeg ") != std::string::npos &&
+                    arguments.find(" -threads " + threads + " -filter_threads " + threads + " ") !=
+                        std::string::npos &&
+                    arguments.find(" -c:v libxvid -b:v 150k -threads " + threads + " ") !=
+                        std::string::npos)
+                    return true;
+            }
+            return false;
+        };
+        QCOMPARE(EncoderThreadsPerRow(1, 4, 2), 0);
+        QCOMPARE(EncoderThreadsPerRow(2, 4, 2), 1);
+        QCOMPARE(EncoderThreadsPerRow(2, 1, 2), 0);
+        QCOMPARE(EncoderThreadsPerRow(4, 4, 8), 2);
+        QCOMPARE(EncoderThreadsPerRow(3, 3, 2), 1);
         MessageBoxCloser boxes;
         Poller cancel([&] {
             for (const ConversionJob& row : rows) {
-                if (!Progress().isVisible() ||
-                    pocketreel::test::ProcessesNaming(row.Output).empty())
+                if (!Progress().isVisible() || !encodesWithItsShare(row))
                     return false;
             }
             Child<QPushButton>(Progress(), "cancelButton")->click();

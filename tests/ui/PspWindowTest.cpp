@@ -6,6 +6,8 @@
 #include "FileSizeText.h"
 #include "FolderChangeWatch.h"
 #include "FolderSpace.h"
+#include "ProcessRunner.h"
+#include "RowCommand.h"
 #include "ShellTransfer.h"
 #include "TestSupport.h"
 #include "TransferTemporaryName.h"
@@ -249,11 +251,16 @@ private slots:
         Scene scene;
         scene.Local("M4V1.MP4");
         scene.OnPsp("M4V7.MP4", std::string(1536, 'x'));
+        fs::create_directories(scene.psp + "/MP_ROOT/100ANV01");
+        test::WriteFile(scene.psp + "/MP_ROOT/100ANV01/MAQ3.MP4", "avc");
         QVERIFY(scene.window.detectPsp());
-        QCOMPARE(scene.PspFolderBox().count(), 2);
-        QCOMPARE(scene.PspFolderBox().itemText(0), QString::fromStdString(scene.pspVideos));
-        QCOMPARE(scene.PspFolderBox().itemText(1),
-                 QString::fromStdString(scene.stick + "/MP_ROOT/100MNV01"));
+        const QStringList folders{QString::fromStdString(scene.pspVideos),
+                                  QString::fromStdString(scene.psp + "/MP_ROOT/100ANV01"),
+                                  QString::fromStdString(scene.stick + "/MP_ROOT/100MNV01"),
+                                  QString::fromStdString(scene.stick + "/MP_ROOT/100ANV01")};
+        QCOMPARE(scene.PspFolderBox().count(), int(folders.size()));
+        for (int index = 0; index < folders.size(); ++index)
+            QCOMPARE(scene.PspFolderBox().itemText(index), folders[index]);
         QCOMPARE(scene.PspFolderBox().currentIndex(), 0);
         QCOMPARE(Child<QLineEdit>(scene.window, "outputFolderEdit")->text(),
                  QString::fromStdString(scene.local));
@@ -261,10 +268,18 @@ private slots:
         QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V7.MP4")});
         QCOMPARE(Column(scene.PspList(), 1), QStringList{WithDecimalPoint("1.50 KB")});
 
-        // Choosing the stick is undone by the next refresh.
+        // The folder the user chooses is listed at once and stays chosen, so the AVC
+        // videos can be seen; it is dropped only with its drive.
         scene.PspFolderBox().setCurrentIndex(1);
+        emit scene.PspFolderBox().activated(1);
+        QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("MAQ3.MP4")});
+        scene.Refresh();
+        QCOMPARE(scene.PspFolderBox().currentIndex(), 1);
+        QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("MAQ3.MP4")});
+        scene.drives.Unmount(scene.psp);
         scene.Refresh();
         QCOMPARE(scene.PspFolderBox().currentIndex(), 0);
+        QCOMPARE(scene.PspFolderBox().currentText(), folders[2]);
     }
 
     void withoutARemovableDriveConnectShowsTheNoteAndTheWindowStaysClosed() {
@@ -388,6 +403,57 @@ private slots:
         QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("M4V1.MP4")});
     }
 
+    // An AVC video converted by the front-ends, and a plain M4V one, ticked together: each
+    // lands where the PSP shows its kind, the AVC folder made on the way.
+    void moveToPspPutsEachKindWhereThePspShowsItAndRowsShowThumbnailAndTitle() {
+        Scene scene;
+        const std::string source = scene.places.File("Holiday 2009.avi");
+        QVERIFY(test::MakeClip(source, {.seconds = 2}));
+        EncodingSettings avc = FactorySettings();
+        avc.ResolutionIndex = kAvcResolution;
+        const ConversionJob row{source, "00:00:00", "00:00:02", scene.local + "MAQ30000.MP4", ""};
+        ConversionStop stop;
+        const ChainResult converted = RunChain(
+            BuildRowCommand(row, avc,
+                            {test::BinPath("msavcoder.exe"), test::BinPath("msavcoder2.exe")},
+                            scene.places.File("temp.avi")),
+            stop);
+        QVERIFY2(converted.Succeeded(), converted.Reason().c_str());
+        scene.Local("M4V1.MP4", "not a video");
+        QVERIFY(scene.window.detectPsp());
+        QCOMPARE(Names(scene.OutputList()),
+                 (QStringList{QStringLiteral("M4V1.MP4"), QStringLiteral("MAQ30000.MP4")}));
+
+        // The details are read off the UI thread and arrive with the event loop.
+        QTreeWidgetItem* avcRow = Row(scene.OutputList(), QStringLiteral("MAQ30000.MP4"));
+        QTRY_VERIFY(!avcRow->icon(0).isNull());
+        const QString tip = avcRow->toolTip(0);
+        QCOMPARE(tip, QStringLiteral("Holiday 2009\nLength: 00:00:02\nPicture: 480 x 272"));
+        QCOMPARE(avcRow->toolTip(2), tip);
+        QCOMPARE(avcRow->icon(0).pixmap(QSize(32, 24)).size(), QSize(32, 24));
+        QTreeWidgetItem* plainRow = Row(scene.OutputList(), QStringLiteral("M4V1.MP4"));
+        QVERIFY(plainRow->icon(0).isNull());
+        QCOMPARE(plainRow->toolTip(0), QString());
+
+        Tick(scene.OutputList(), QStringLiteral("M4V1.MP4"));
+        Tick(scene.OutputList(), QStringLiteral("MAQ30000.MP4"));
+        scene.Press("moveToPspButton");
+        const std::string avcFolder = scene.psp + "/MP_ROOT/100ANV01";
+        QCOMPARE(NamesIn(avcFolder), (std::set<std::string>{"MAQ30000.MP4", "MAQ30000.THM"}));
+        QCOMPARE(NamesIn(scene.pspVideos), std::set<std::string>{"M4V1.MP4"});
+        QVERIFY(NamesIn(scene.local).empty());
+        QCOMPARE(scene.window.transfers.size(), std::size_t(2));
+        QCOMPARE(scene.window.transfers[1].destination, avcFolder);
+
+        // On the PSP, in the AVC folder, the row tells the same.
+        scene.PspFolderBox().setCurrentIndex(1);
+        emit scene.PspFolderBox().activated(1);
+        QCOMPARE(Names(scene.PspList()), QStringList{QStringLiteral("MAQ30000.MP4")});
+        QTreeWidgetItem* onPsp = Row(scene.PspList(), QStringLiteral("MAQ30000.MP4"));
+        QTRY_VERIFY(!onPsp->icon(0).isNull());
+        QCOMPARE(onPsp->toolTip(1), tip);
+    }
+
     void copyKeepsTheSourceRowAndAMissingThumbnailIsNoError() {
         Scene scene;
         scene.Local("M4V1.MP4", "one");
@@ -461,7 +527,9 @@ private slots:
         scene.Local("M4V1.MP4", "one");
         QVERIFY(scene.window.detectPsp());
         Tick(scene.OutputList(), QStringLiteral("M4V1.MP4"));
-        fs::remove_all(scene.pspVideos); // the PSP lost its folder
+        // A missing folder would be made; a file in its place cannot be written into.
+        fs::remove_all(scene.pspVideos);
+        test::WriteFile(scene.pspVideos, "not a folder");
         DialogAnswerer error(kTransferErrorName, QMessageBox::Ok);
         scene.Press("moveToPspButton");
         QCOMPARE(error.seen, 1);

@@ -107,6 +107,7 @@ class SettingsDialogTest : public QObject {
 private slots:
     void ControlsShowTheStoredSettings();
     void FileNumberRenumbersEveryRowInListOrder();
+    void TheAvcSizeNamesEveryRowMaqAndIsSaved();
     void PresetFillsItsValuesAndAnEditMakesItCustom();
     void DefaultShowsFactoryValuesAndMovesTheFileNumberEvenOnCancel();
     void CustomProfileShowsItsSummaryInTheMainWindow();
@@ -161,6 +162,34 @@ void SettingsDialogTest::FileNumberRenumbersEveryRowInListOrder() {
     QCOMPARE(main.settings().FileNumberBase, 100);
     QCOMPARE(folder.Saved().NextFileNumber, 103);
     QCOMPARE(folder.Saved().VideoKbps, 450);
+}
+
+// The fourth picture size is offered after the three MPEG-4 ones; choosing it renames the
+// rows as the PSP names AVC videos, with the same running numbers, and back again.
+void SettingsDialogTest::TheAvcSizeNamesEveryRowMaqAndIsSaved() {
+    ProgramFolder folder;
+    folder.WriteConfig(kNormalQualityConfig);
+    AppWindows windows = CreateAppWindows(folder.Paths());
+    MainWindow& main = *windows.mainWindow;
+    const std::string out = main.settings().OutputFolder;
+    AddRows(main, {out + "M4V30000.MP4", out + "M4V30001.MP4"});
+    const auto choose = [&main](const QString& size) {
+        WithSettingsDialog(main, [&size](SettingsDialog& dialog) {
+            QComboBox* sizes = Box(dialog, "resolutionBox");
+            QCOMPARE(sizes->count(), 4);
+            sizes->setCurrentIndex(sizes->findText(size));
+            QCOMPARE(sizes->currentText(), size);
+            Type(Field(dialog, "fileNumberEdit"), QStringLiteral("30000"));
+            Button(dialog, "okButton")->click();
+        });
+    };
+
+    choose(QStringLiteral("480 X 272 (AVC)"));
+    QCOMPARE(Outputs(main), (std::vector<std::string>{out + "MAQ30000.MP4", out + "MAQ30001.MP4"}));
+    QCOMPARE(folder.Saved().ResolutionIndex, 3);
+    choose(QStringLiteral("400 X 192"));
+    QCOMPARE(Outputs(main), (std::vector<std::string>{out + "M4V30000.MP4", out + "M4V30001.MP4"}));
+    QCOMPARE(folder.Saved().ResolutionIndex, 2);
 }
 
 void SettingsDialogTest::PresetFillsItsValuesAndAnEditMakesItCustom() {

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "MediaValues.h"
 #include "PictureFilters.h"
+#include "VideoCodecOptions.h"
 
 #include <array>
 
@@ -25,7 +26,7 @@ constexpr std::array kOptions = {
     EncodeOption{"-f", true, kBoth},            // psp or image2
     EncodeOption{"-ss", true, kBoth},           // begin time
     EncodeOption{"-s", true, kBoth},            // picture size, "WxH" or "W:H"
-    EncodeOption{"-vcodec", true, kEncode},     // xvid
+    EncodeOption{"-vcodec", true, kEncode},     // xvid or h264
     EncodeOption{"-vsync", true, kEncode},      // "-async", as old ffmpeg read it
     EncodeOption{"-aspect", true, kEncode},     // 16:9
     EncodeOption{"-t", true, kEncode},          // duration
@@ -61,12 +62,15 @@ struct EncodeSettings {
     std::optional<FrameSize> size;
     std::optional<std::string> rate, aspect, videoBitRate, audioBitRate, title;
     std::optional<int> channels, sampleRate, volume;
+    VideoCodec codec = VideoCodec::Xvid;
+    int threads = 0; // the row's thread budget; 0 leaves it to ffmpeg
 };
 
 EncodeSettings ReadEncodeSettings(const ParsedOptions& options) {
     EncodeSettings s;
     if (const auto v = options.Find("-vcodec"))
-        RequireValue("-vcodec", *v, {"xvid"});
+        s.codec = ParseVideoCodec("-vcodec", *v);
+    s.threads = EncoderThreadsFromEnvironment();
     if (const auto v = options.Find("-acodec"))
         RequireValue("-acodec", *v, {"aac"});
     // Old ffmpeg read "-async" as the value of -vsync; the command lines rely on that.
@@ -113,7 +117,8 @@ std::vector<std::string> EncodeArguments(const EncodeSettings& s, const SourceFa
                                          const std::string& outputUrl) {
     const SeekArguments seek = SeekTo(s.start, source.mpegStream);
     const int sampleRate = s.sampleRate.value_or(24000);
-    std::vector<std::string> args = seek.beforeInput;
+    std::vector<std::string> args = DecodingThreadArguments(s.threads);
+    AppendAll(args, seek.beforeInput);
     Append(args, {"-i", source.url});
     // The sound is cut after the input is entered (by the seek after "-i"), so it has to
     // reach that much further.
@@ -128,14 +133,12 @@ std::vector<std::string> EncodeArguments(const EncodeSettings& s, const SourceFa
     if (const auto picture = PictureFilters(source.picture, s.size, ShownAspect(s));
         !picture.empty())
         Append(args, {"-vf", JoinedFilters(picture)});
-    // libxvid's defaults (no B-frames, no qpel, no GMC) keep MPEG-4 Simple Profile.
-    Append(args, {"-c:v", "libxvid", "-fps_mode", "cfr"});
+    AppendAll(args, VideoCodecArguments(s.codec, s.videoBitRate, s.threads));
+    Append(args, {"-fps_mode", "cfr"});
     if (s.rate)
         Append(args, {"-r", *s.rate});
     if (s.aspect)
         Append(args, {"-aspect", *s.aspect});
-    if (s.videoBitRate)
-        Append(args, {"-b:v", *s.videoBitRate});
     Append(args, {"-c:a", "aac", "-ar", std::to_string(sampleRate)});
     if (s.channels)
         Append(args, {"-ac", std::to_string(*s.channels)});

@@ -164,14 +164,14 @@ private slots:
         const std::vector<pocketreel::ConversionJob> read = window.jobs();
         QCOMPARE(read.size(), std::size_t(5));
 
+        // The offscreen platform hands activation to no window when the codec help closes.
+        window.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&window));
         // No answer reaches the window before it runs its loop again: all 60 are unread.
         window.addFiles(Paths());
         auto* progress = Child<QLabel>(window, "readingLabel");
         QVERIFY(progress->isVisible());
         QCOMPARE(progress->text(), QStringLiteral("Reading 0 of %1 (Esc cancels)").arg(kFiles));
-        // The offscreen platform hands activation to no window when the codec help closes.
-        window.activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&window));
         ListOf(window)->setFocus();
         QTest::keyClick(ListOf(window), Qt::Key_Escape);
         QVERIFY(!window.isReadingLengths());
@@ -208,6 +208,12 @@ private slots:
             }
         });
         poll.start(5);
+        // Every caption the progress window takes, as it takes it.
+        connect(shown.windows.progressDialog.get(), &QWidget::windowTitleChanged, this,
+                [&](const QString& title) {
+                    if (titles.isEmpty())
+                        titles << title;
+                });
         window.addFiles(Paths().mid(0, 8));
         QVERIFY(window.isReadingLengths());
         Child<QToolButton>(window, "convertButton")->click();

@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QUrl>
@@ -20,9 +21,15 @@ CodecHelpDialog::CodecHelpDialog(QWidget* parent)
     setFixedSize(351, 155);
     setModal(true);
 
-    PlaceLabel(this, "messageLabel", QStringLiteral("Can not open this video file."), {16, 18});
-    PlaceLabel(this, "adviceLabel",
-               QStringLiteral("Please download and install  the Pelmorin Codec Pack:"), {16, 44});
+    m_messageLabel =
+        PlaceLabel(this, "messageLabel", QStringLiteral("Can not open this video file."), {16, 18});
+    m_fileList = PlaceNew<QPlainTextEdit>(this, "fileList", {16, 40, 319, 96});
+    m_fileList->setReadOnly(true);
+    m_fileList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_fileList->hide();
+    m_adviceLabel = PlaceLabel(
+        this, "adviceLabel",
+        QStringLiteral("Please download and install  the Pelmorin Codec Pack:"), {16, 44});
     m_linkLabel = PlaceLabel(this, "linkLabel", codecPageAddress(), QPoint{16, 70});
     m_linkLabel->setCursor(Qt::PointingHandCursor);
     // The label is a link: blue and underlined whatever the skin says about labels.
@@ -35,15 +42,35 @@ CodecHelpDialog::CodecHelpDialog(QWidget* parent)
     m_linkLabel->adjustSize();
     m_linkLabel->installEventFilter(this);
 
-    QPushButton* download =
+    m_downloadButton =
         PlaceButton(this, "downloadButton", QStringLiteral("Download"), {170, 114, 80, 25});
-    QPushButton* close =
-        PlaceButton(this, "closeButton", QStringLiteral("Close"), {258, 114, 80, 25});
-    connect(download, &QPushButton::clicked, this, [this] {
+    m_closeButton = PlaceButton(this, "closeButton", QStringLiteral("Close"), {258, 114, 80, 25});
+    connect(m_downloadButton, &QPushButton::clicked, this, [this] {
         openCodecPage();
         accept();
     });
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void CodecHelpDialog::setFiles(const QStringList& files) {
+    const bool several = files.size() > 1;
+    m_messageLabel->setText(
+        several ? QStringLiteral("Can not open these %1 video files:").arg(files.size())
+                : QStringLiteral("Can not open this video file."));
+    m_messageLabel->adjustSize();
+    m_fileList->setPlainText(several ? files.join(QLatin1Char('\n')) : QString());
+    m_fileList->setVisible(several);
+    placeBelowMessage(several ? m_fileList->height() + 8 : 0);
+}
+
+// The advice, the link and the buttons keep their places under the message, below the list
+// when there is one.
+void CodecHelpDialog::placeBelowMessage(int listHeight) {
+    m_adviceLabel->move(16, 44 + listHeight);
+    m_linkLabel->move(16, 70 + listHeight);
+    m_downloadButton->move(170, 114 + listHeight);
+    m_closeButton->move(258, 114 + listHeight);
+    setFixedSize(351, 155 + listHeight);
 }
 
 void CodecHelpDialog::openCodecPage() {

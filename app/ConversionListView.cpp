@@ -2,6 +2,8 @@
 
 #include "app/VideoFileTypes.h"
 
+#include "ReadableText.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QDropEvent>
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr int kStatusRole = Qt::UserRole;
+constexpr int kSourceRole = Qt::UserRole + 1;
+constexpr int kKeyRole = Qt::UserRole + 2;
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -25,6 +29,8 @@ std::string Text(const QTreeWidgetItem* item, int column) {
 }
 
 } // namespace
+
+const std::string ConversionListView::kLengthBeingRead = "--:--:--";
 
 ConversionListView::ConversionListView(QWidget* parent) : QTreeWidget(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -56,8 +62,9 @@ int ConversionListView::rowCount() const {
 
 pocketreel::ConversionJob ConversionListView::job(int row) const {
     const QTreeWidgetItem* item = topLevelItem(row);
-    return {Text(item, SourceColumn), Text(item, BeginTimeColumn), Text(item, EndTimeColumn),
-            Text(item, OutputColumn), status(row)};
+    return {item->data(SourceColumn, kSourceRole).toByteArray().toStdString(),
+            Text(item, BeginTimeColumn), Text(item, EndTimeColumn), Text(item, OutputColumn),
+            status(row)};
 }
 
 std::vector<pocketreel::ConversionJob> ConversionListView::jobs() const {
@@ -72,6 +79,19 @@ void ConversionListView::appendJob(const pocketreel::ConversionJob& job) {
     insertJob(rowCount(), job);
 }
 
+void ConversionListView::appendJobs(const std::vector<pocketreel::ConversionJob>& jobs,
+                                    std::uint64_t firstKey) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(jobs.size()));
+    for (const pocketreel::ConversionJob& job : jobs) {
+        auto* item = new QTreeWidgetItem;
+        fill(item, job);
+        item->setData(SourceColumn, kKeyRole, QVariant::fromValue<quint64>(firstKey++));
+        items << item;
+    }
+    addTopLevelItems(items);
+}
+
 void ConversionListView::insertJob(int index, const pocketreel::ConversionJob& job) {
     auto* item = new QTreeWidgetItem;
     fill(item, job);
@@ -82,12 +102,39 @@ void ConversionListView::removeRow(int row) {
     delete takeTopLevelItem(row);
 }
 
+void ConversionListView::moveRow(int from, int to) {
+    const bool selected = topLevelItem(from)->isSelected();
+    QTreeWidgetItem* item = takeTopLevelItem(from);
+    insertTopLevelItem(to, item);
+    if (selected)
+        selectRow(to);
+}
+
+void ConversionListView::setRowKey(int row, std::uint64_t key) {
+    topLevelItem(row)->setData(SourceColumn, kKeyRole, QVariant::fromValue<quint64>(key));
+}
+
+std::uint64_t ConversionListView::rowKey(int row) const {
+    return topLevelItem(row)->data(SourceColumn, kKeyRole).value<quint64>();
+}
+
+int ConversionListView::rowWithKey(std::uint64_t key) const {
+    if (key == 0)
+        return -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (rowKey(row) == key)
+            return row;
+    }
+    return -1;
+}
+
 void ConversionListView::fill(QTreeWidgetItem* item, const pocketreel::ConversionJob& job) {
-    item->setText(SourceColumn, Text(job.Source));
+    item->setData(SourceColumn, kSourceRole, QByteArray::fromStdString(job.Source));
+    item->setText(SourceColumn, Text(pocketreel::ReadableText(job.Source)));
     item->setText(BeginTimeColumn, Text(job.BeginTime));
-    item->setText(EndTimeColumn, Text(job.EndTime));
     item->setText(OutputColumn, Text(job.Output));
     showStatus(item, job.Status, {});
+    showEndTime(item, job.EndTime);
 }
 
 // A failed row: the warning icon, red text and its reason in the tooltip. A cancelled row
@@ -96,31 +143,52 @@ void ConversionListView::fill(QTreeWidgetItem* item, const pocketreel::Conversio
 void ConversionListView::showStatus(QTreeWidgetItem* item, const std::string& status,
                                     const std::string& reason) {
     item->setData(SourceColumn, kStatusRole, Text(status));
-    const bool failed = status == "Failed";
-    const bool cancelled = status == "Abort";
+    if (status == "Abort")
+        showCancelled(item);
+    else
+        showFailure(item, status == "Failed", reason.empty() ? status : reason);
+}
+
+void ConversionListView::showCancelled(QTreeWidgetItem* item) {
+    item->setIcon(SourceColumn, QIcon());
+    item->setToolTip(SourceColumn, QStringLiteral("Cancelled"));
+    for (int column = SourceColumn; column <= OutputColumn; ++column)
+        item->setData(column, Qt::ForegroundRole, QColor(Qt::gray));
+}
+
+void ConversionListView::showFailure(QTreeWidgetItem* item, bool failed,
+                                     const std::string& reason) {
     item->setIcon(SourceColumn,
                   failed ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)
                          : QIcon());
-    QString tip;
-    if (failed)
-        tip = Text(reason.empty() ? status : reason);
-    else if (cancelled)
-        tip = QStringLiteral("Cancelled");
-    item->setToolTip(SourceColumn, tip);
-    QVariant colour;
-    if (failed)
-        colour = QColor(Qt::red);
-    else if (cancelled)
-        colour = QColor(Qt::gray);
+    item->setToolTip(SourceColumn, failed ? Text(pocketreel::ReadableText(reason)) : QString());
     for (int column = SourceColumn; column <= OutputColumn; ++column)
-        item->setData(column, Qt::ForegroundRole, colour);
+        item->setData(column, Qt::ForegroundRole, failed ? QVariant(QColor(Qt::red)) : QVariant());
+    if (!failed)
+        showEndTime(item, Text(item, EndTimeColumn));
+}
+
+// A length still being read is greyed, so it reads as "not known yet" beside the others; a
+// row marked failed or cancelled keeps its row's colour.
+void ConversionListView::showEndTime(QTreeWidgetItem* item, const std::string& endTime) {
+    item->setText(EndTimeColumn, Text(endTime));
+    const bool marked = !item->icon(SourceColumn).isNull() ||
+                        item->data(SourceColumn, kStatusRole).toString() == QStringLiteral("Abort");
+    if (endTime == kLengthBeingRead)
+        item->setData(EndTimeColumn, Qt::ForegroundRole, QColor(Qt::gray));
+    else if (!marked)
+        item->setData(EndTimeColumn, Qt::ForegroundRole, QVariant());
+}
+
+void ConversionListView::markUnreadable(int row, const std::string& reason) {
+    showFailure(topLevelItem(row), true, reason);
 }
 
 void ConversionListView::setSpan(int row, const std::string& beginTime,
                                  const std::string& endTime) {
     QTreeWidgetItem* item = topLevelItem(row);
     item->setText(BeginTimeColumn, Text(beginTime));
-    item->setText(EndTimeColumn, Text(endTime));
+    showEndTime(item, endTime);
 }
 
 void ConversionListView::setOutput(int row, const std::string& path) {
@@ -161,7 +229,7 @@ void ConversionListView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ConversionListView::offerDrop(QDragMoveEvent* event) {
-    if (DroppedVideoFiles(event->mimeData()).isEmpty()) {
+    if (DroppedVideoPaths(event->mimeData()).empty()) {
         event->ignore();
         return;
     }
@@ -178,8 +246,8 @@ void ConversionListView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void ConversionListView::dropEvent(QDropEvent* event) {
-    const QStringList files = DroppedVideoFiles(event->mimeData());
-    if (files.isEmpty()) {
+    const std::vector<std::string> paths = DroppedVideoPaths(event->mimeData());
+    if (paths.empty()) {
         event->ignore();
         return;
     }
@@ -187,5 +255,5 @@ void ConversionListView::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     QMetaObject::invokeMethod(
-        this, [this, files] { emit filesDropped(files); }, Qt::QueuedConnection);
+        this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
 }

@@ -38,6 +38,7 @@ MainWindow::MainWindow(const AppPaths& paths, QWidget* parent)
     createPreviewControls();
     createOutputControls();
     createCommandControls();
+    createAddControls();
     connectOutputCommands();
     connectListCommands();
     connectPreviewCommands();

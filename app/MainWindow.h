@@ -11,13 +11,18 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class CodecHelpDialog;
 class ConversionListView;
 class ConversionWorker;
 class DropDownBox;
+class LengthReader;
 class ProgressDialog;
 class PspWindow;
 class QAction;
@@ -26,6 +31,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QShortcut;
 class QTimer;
 class QToolButton;
 class SettingsDialog;
@@ -36,6 +42,7 @@ struct RowResult;
 namespace pocketreel {
 class FilterGraph;
 class ListProgress;
+struct MediaLength;
 } // namespace pocketreel
 
 // The main window: the conversion list, the preview with its trim bar, the output folder, the
@@ -58,9 +65,16 @@ public:
 
     // The rows of the conversion list, top to bottom.
     std::vector<pocketreel::ConversionJob> jobs() const;
-    // Appends one row per file, in order, as "Add" does with the files chosen in its dialog;
-    // files dropped on the list take the same way.
+    // Appends one row per file at once, in order, as "Add" does with the files chosen in its
+    // dialog; files and folders dropped on the list take the same way, and a folder adds the
+    // video files directly inside it. Each row's End Time reads "--:--:--" until its length has
+    // been read on another thread; files that cannot be read are reported together once the
+    // add is over. Paths are bytes (a name need not be UTF-8).
+    void addFiles(const std::vector<std::string>& paths);
+    // The same for paths as Qt spells them.
     void addFiles(const QStringList& files);
+    // True while lengths of added rows are still being read.
+    bool isReadingLengths() const;
     // "Browse...": also run by the PSP window's own "Browse".
     void browseOutputFolder();
     // "Connect PSP": also run by the progress window's "Copy to PSP".
@@ -85,7 +99,17 @@ private:
     void onAddClicked();
     void onRemoveClicked();
     void moveSelectedRow(int step);
-    void probeFile(const std::string& path);
+
+    // MainWindowAdd.cpp: adding files, their lengths read on other threads
+    void createAddControls();
+    void onLengthRead(std::uint64_t key, const pocketreel::MediaLength& length);
+    void showReadingProgress();
+    void endAdd();
+    void cancelAdd();
+    void showAddedRowInPreview(int row, bool readable);
+    // "Convert" while lengths are being read waits for them, the progress window saying so;
+    // false when the user cancelled the wait.
+    bool waitForRowLengths();
 
     // MainWindowPreview.cpp
     void createPreviewControls();
@@ -151,6 +175,22 @@ private:
     QAction* m_removeAction = nullptr;
     QAction* m_addAction = nullptr;
     QFileDialog* m_addDialog = nullptr;
+
+    // Adding files: lengths being read, and what the add will report once it is over
+    LengthReader* m_lengthReader = nullptr;
+    QLabel* m_readingLabel = nullptr;
+    QShortcut* m_cancelAddShortcut = nullptr;
+    std::uint64_t m_lastRowKey = 0;
+    std::set<std::uint64_t> m_unreadRows;
+    int m_addTotal = 0;
+    int m_addRead = 0;
+    QStringList m_addRefusals;
+    // By row key, so they are named in the order they were added.
+    std::map<std::uint64_t, std::string> m_unreadableFiles;
+    // The row the preview takes once its length is known; 0 once the user chose a row.
+    std::uint64_t m_previewRowKey = 0;
+    bool m_previewRowReadable = false;
+    bool m_waitingToConvert = false;
 
     // The preview
     pocketreel::FilterGraph* m_previewGraph = nullptr;

@@ -56,6 +56,9 @@ bool MainWindow::isConverting() const {
 }
 
 void MainWindow::startConversion() {
+    // No row is converted with a span not known yet.
+    if (!waitForRowLengths())
+        return;
     const int rowCount = m_conversionList->rowCount();
     if (rowCount == 0) {
         ShowErrorMessage(this, QStringLiteral("Please add video files to list"));

@@ -1,22 +1,17 @@
-// The conversion list and its commands: "Add" (also by dropping files on the list),
-// "Remove", "Up", "Down" and the list's right-button menu.
+// The conversion list and its commands: "Add" (its dialog and the drop; the add itself is in
+// MainWindowAdd.cpp), "Remove", "Up", "Down" and the list's right-button menu.
 
 #include "app/MainWindow.h"
 
-#include "app/CodecHelpDialog.h"
 #include "app/ConversionListView.h"
 #include "app/VideoFileTypes.h"
-#include "preview/TrimBar.h"
 #include "widgets/CompletionLists.h"
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 
 #include "platform/qt/FilterGraph.h"
 
-#include "FileNumbering.h"
 #include "Folders.h"
-#include "SettingsFile.h"
-#include "SourceCheck.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -27,9 +22,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <exception>
-#include <optional>
 
 namespace {
 
@@ -110,7 +102,9 @@ void MainWindow::connectListCommands() {
     connect(m_conversionList, &ConversionListView::rightButtonPressed, m_listMenu,
             [this](const QPoint& at) { m_listMenu->popup(at); });
     connect(m_conversionList, &ConversionListView::filesDropped, this,
-            [this](const QStringList& files) { RunShowingErrors([&] { addFiles(files); }); });
+            [this](const std::vector<std::string>& paths) {
+                RunShowingErrors([&] { addFiles(paths); });
+            });
 }
 
 std::vector<pocketreel::ConversionJob> MainWindow::jobs() const {
@@ -127,48 +121,6 @@ void MainWindow::onAddClicked() {
     addFiles(files);
 }
 
-void MainWindow::addFiles(const QStringList& files) {
-    bool added = false;
-    for (const QString& file : files) {
-        const std::string path = file.toStdString();
-        // A pipe or a device would hang the preview and the encoders; it is no video file.
-        if (const std::optional<std::string> reason = pocketreel::WhyNotConvertible(path)) {
-            ShowErrorMessage(this, QString::fromStdString(*reason));
-            continue;
-        }
-        probeFile(path);
-        m_conversionList->appendJob(
-            {path, "00:00:00", m_trimBar->durationText().toStdString(),
-             pocketreel::TakeNextOutputPath(m_settings, pocketreel::EntryExists), ""});
-        added = true;
-        m_conversionList->selectRow(m_conversionList->rowCount() - 1);
-        m_trimBar->reset();
-        m_timeLabel->setText(QStringLiteral("00:00:00 / ") + m_trimBar->durationText());
-    }
-    if (!added)
-        return;
-    pocketreel::SaveFileNumber(m_settings, m_paths.ConfigIni);
-    const pocketreel::ConversionJob last = m_conversionList->job(m_conversionList->selectedRow());
-    m_trimBar->setSpan(QString::fromStdString(last.BeginTime),
-                       QString::fromStdString(last.EndTime));
-    m_trimBar->rewindToBeginMarker();
-    m_trimBar->setInteractive(true);
-    m_placeholder->hide();
-}
-
-// Renders the file into an empty preview graph to learn its length. A file the preview cannot
-// open is still added: the codec help tells the user why it shows no length.
-void MainWindow::probeFile(const std::string& path) {
-    try {
-        m_previewGraph->SetActive(false);
-        m_previewGraph->SetActive(true);
-        m_previewGraph->RenderFile(path);
-    } catch (const std::exception&) {
-        if (m_codecHelpDialog != nullptr)
-            m_codecHelpDialog->exec();
-    }
-}
-
 void MainWindow::onRemoveClicked() {
     const int row = m_conversionList->selectedRow();
     if (row < 0)
@@ -179,15 +131,13 @@ void MainWindow::onRemoveClicked() {
     m_placeholder->show();
 }
 
-// The row keeps all five values, Status too, and its Output name: numbers follow the order in
-// which rows were added, not their place.
+// The row keeps all five values, Status too, its marks and its Output name: numbers follow the
+// order in which rows were added, not their place.
 void MainWindow::moveSelectedRow(int step) {
     const int row = m_conversionList->selectedRow();
     const int target = row + step;
     if (row < 0 || target < 0 || target >= m_conversionList->rowCount())
         return;
-    const pocketreel::ConversionJob job = m_conversionList->job(row);
-    m_conversionList->removeRow(row);
-    m_conversionList->insertJob(target, job);
+    m_conversionList->moveRow(row, target);
     m_conversionList->selectRow(target);
 }

@@ -85,11 +85,18 @@ void MainWindow::onRowClicked() {
     const int row = m_conversionList->selectedRow();
     if (row < 0)
         return;
+    // The user's choice: an add still reading lengths no longer moves the preview.
+    m_previewRowKey = 0;
     const pocketreel::ConversionJob job = m_conversionList->job(row);
     m_previewGraph->SetActive(false);
     m_previewGraph->SetActive(true);
     m_previewGraph->RenderFile(job.Source);
-    m_trimBar->setSpan(QString::fromStdString(job.BeginTime), QString::fromStdString(job.EndTime));
+    // A row whose length is still being read spans its whole file until the length is known.
+    if (job.EndTime == ConversionListView::kLengthBeingRead)
+        m_trimBar->reset();
+    else
+        m_trimBar->setSpan(QString::fromStdString(job.BeginTime),
+                           QString::fromStdString(job.EndTime));
     m_trimBar->rewindToBeginMarker();
     m_trimBar->setInteractive(true);
     m_placeholder->hide();

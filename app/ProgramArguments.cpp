@@ -37,7 +37,7 @@ ProgramArguments::ProgramArguments(int argc, char** argv) {
     for (int index = 1; index < argc; ++index) {
         char* const argument = argv[index];
         if (argument[0] != '-' || NamesAFile(argument)) {
-            files << QString::fromLocal8Bit(argument);
+            files.emplace_back(argument);
             continue;
         }
         m_qtArgv.push_back(argument);

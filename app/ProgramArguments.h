@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QStringList>
-
+#include <string>
 #include <vector>
 
 // The command line split before the application object sees it: Qt takes every argument
@@ -18,8 +17,9 @@ struct ProgramArguments {
     int qtArgc = 0;
     char** qtArgv() { return m_qtArgv.data(); }
 
-    // The file arguments, in their order, as given (relative to the working folder).
-    QStringList files;
+    // The file arguments, in their order, as given (relative to the working folder), byte for
+    // byte.
+    std::vector<std::string> files;
 
 private:
     std::vector<char*> m_qtArgv;

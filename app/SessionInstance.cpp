@@ -62,7 +62,7 @@ void SessionInstance::listen() {
     m_server->listen(socketPath);
 }
 
-bool SessionInstance::handOver(const QStringList& files, const QString& workingFolder,
+bool SessionInstance::handOver(const QByteArrayList& files, const QByteArray& workingFolder,
                                int timeoutMs) {
     QByteArray message;
     {
@@ -104,8 +104,8 @@ void SessionInstance::onNewConnection() {
 void SessionInstance::readHandOver(QLocalSocket* socket) {
     QDataStream stream(socket);
     stream.startTransaction();
-    QString workingFolder;
-    QStringList files;
+    QByteArray workingFolder;
+    QByteArrayList files;
     stream >> workingFolder >> files;
     if (!stream.commitTransaction())
         return; // the rest is still on its way

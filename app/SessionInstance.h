@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 class QLocalServer;
 class QLocalSocket;
@@ -30,11 +30,12 @@ public:
     // Hands files over to the running program and waits for its answer; false when none came
     // within timeoutMs (the running program may have just started, so it is asked again
     // meanwhile).
-    bool handOver(const QStringList& files, const QString& workingFolder, int timeoutMs);
+    bool handOver(const QByteArrayList& files, const QByteArray& workingFolder, int timeoutMs);
 
 signals:
-    // Another start handed these over.
-    void filesHandedOver(const QStringList& files, const QString& workingFolder);
+    // Another start handed these over, as the bytes it was given: a name that is not UTF-8
+    // would not survive a trip through text.
+    void filesHandedOver(const QByteArrayList& files, const QByteArray& workingFolder);
 
 private:
     void onNewConnection();

@@ -1,7 +1,12 @@
 #include "app/VideoFileTypes.h"
 
-#include <QFileInfo>
+#include "FolderEntries.h"
+#include "NaturalOrder.h"
+
 #include <QUrl>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,19 +43,54 @@ QStringList VideoNameFilters() {
     return filters;
 }
 
-bool IsVideoFile(const QString& path) {
-    const QFileInfo file(path);
-    return file.isFile() &&
-           kVideoFilters[0].extensions.contains(file.suffix(), Qt::CaseInsensitive);
+bool HasVideoExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos)
+        return false;
+    const QString extension = QString::fromUtf8(name.substr(dot + 1));
+    return kVideoFilters[0].extensions.contains(extension, Qt::CaseInsensitive);
 }
 
-QStringList DroppedVideoFiles(const QMimeData* data) {
-    QStringList files;
-    if (data == nullptr || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && IsVideoFile(url.toLocalFile()))
-            files << url.toLocalFile();
+std::vector<std::string> ExpandVideoFolders(const std::vector<std::string>& paths) {
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            files.push_back(path);
+            continue;
+        }
+        std::vector<std::string> names;
+        for (const pocketreel::FolderEntry& entry :
+             pocketreel::ReadFolderEntries(path, HasVideoExtension)) {
+            if (entry.IsRegularFile)
+                names.push_back(entry.Name);
+        }
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return pocketreel::NaturalLess(a, b);
+        });
+        const std::string folder = path.ends_with('/') ? path : path + '/';
+        for (const std::string& name : names)
+            files.push_back(folder + name);
     }
     return files;
+}
+
+std::vector<std::string> DroppedVideoPaths(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        // The encoded path keeps a name's bytes: a byte that is no UTF-8 stays "%FC" there,
+        // where the decoded path would have lost it.
+        const std::string path =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && HasVideoExtension(path)))
+            paths.push_back(path);
+    }
+    return paths;
 }

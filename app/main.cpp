@@ -10,11 +10,14 @@
 
 #include "SessionFolder.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
-#include <QDir>
 #include <QTimer>
 
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,16 +31,19 @@ QString SessionFolderForThisUser() {
 }
 
 bool HandOverToTheRunningProgram(SessionInstance& instance, ProgramArguments& arguments,
-                                 const QString& workingFolder) {
+                                 const std::string& workingFolder) {
     QCoreApplication app(arguments.qtArgc, arguments.qtArgv());
-    return instance.handOver(arguments.files, workingFolder, kHandOverMs);
+    QByteArrayList files;
+    for (const std::string& file : arguments.files)
+        files << QByteArray::fromStdString(file);
+    return instance.handOver(files, QByteArray::fromStdString(workingFolder), kHandOverMs);
 }
 
 // Files named by a start, the first or a later one, take the way of "Add" once the window
 // is up, so their messages and the codec help show over it; a later start brings the window
 // to the front.
-void AddFilesLater(MainWindow* mainWindow, const QStringList& files, const QString& folder,
-                   bool toTheFront) {
+void AddFilesLater(MainWindow* mainWindow, const std::vector<std::string>& files,
+                   const std::string& folder, bool toTheFront) {
     QTimer::singleShot(0, mainWindow, [mainWindow, files, folder, toTheFront] {
         if (toTheFront) {
             mainWindow->setWindowState(mainWindow->windowState() & ~Qt::WindowMinimized);
@@ -52,7 +58,9 @@ void AddFilesLater(MainWindow* mainWindow, const QStringList& files, const QStri
 
 int main(int argc, char** argv) {
     ProgramArguments arguments(argc, argv);
-    const QString workingFolder = QDir::currentPath();
+    // Names keep their own bytes all the way to the list: decoded, a name that is not UTF-8
+    // would be lost.
+    const std::string workingFolder = std::filesystem::current_path().string();
     SessionInstance instance(SessionFolderForThisUser());
     if (!instance.claim() && HandOverToTheRunningProgram(instance, arguments, workingFolder))
         return 0;
@@ -61,7 +69,9 @@ int main(int argc, char** argv) {
     PocketReelApplication app(arguments.qtArgc, arguments.qtArgv());
     fonts.wait();
     // What Qt did not take as its own is no option of Qt's: a name to report like any file.
-    const QStringList files = arguments.files + PocketReelApplication::arguments().mid(1);
+    std::vector<std::string> files = arguments.files;
+    for (int index = 1; index < arguments.qtArgc; ++index)
+        files.emplace_back(arguments.qtArgv()[index]);
     TerminationSignals terminationSignals;
     try {
         const AppWindows windows = StartAppWindows(AppPaths::ForThisProgram());
@@ -69,8 +79,11 @@ int main(int argc, char** argv) {
         // The end of the session (or Ctrl+C, or a closed terminal) is a close.
         CloseOnTerminationSignals(terminationSignals, *mainWindow);
         QObject::connect(&instance, &SessionInstance::filesHandedOver, mainWindow,
-                         [mainWindow](const QStringList& handed, const QString& folder) {
-                             AddFilesLater(mainWindow, handed, folder, true);
+                         [mainWindow](const QByteArrayList& handed, const QByteArray& folder) {
+                             std::vector<std::string> names;
+                             for (const QByteArray& name : handed)
+                                 names.push_back(name.toStdString());
+                             AddFilesLater(mainWindow, names, folder.toStdString(), true);
                          });
         instance.listen();
         AddFilesLater(mainWindow, files, workingFolder, false);

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libmpv-dev ffmpeg libfontconfig-dev
+  libmpv-dev libavformat-dev libavutil-dev ffmpeg libfontconfig-dev
   xvfb xauth x11-utils xdotool libx11-dev
   desktop-file-utils appstream librsvg2-bin
   dbus-daemon

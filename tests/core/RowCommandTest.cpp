@@ -228,8 +228,7 @@ TEST(RowCommand, TheAvcSizeAsksForH264At480x272AndKeepsTheRestOfTheLine) {
     for (const char* source : {"/home/ann/Videos/holiday.avi", "/home/ann/Videos/holiday.rmvb"}) {
         SCOPED_TRACE(source);
         ConversionJob row = ExampleRow(source);
-        const std::string mpeg4 =
-            BuildRowCommand(row, ExampleSettings(), kTools, kTempFile).Text();
+        const std::string mpeg4 = BuildRowCommand(row, ExampleSettings(), kTools, kTempFile).Text();
         row.Output = "/home/ann/Corvane-soft/MAQ7.MP4";
         const RowCommand avc = BuildRowCommand(row, settings, kTools, kTempFile);
         const bool realMedia = IsRealMediaSource(source);

@@ -81,7 +81,8 @@ TEST(ConversionEndToEnd, ARowOfEveryListedContainerBecomesAPspVideoAndItsThumbna
         const std::string output =
             folder.File(PspVideoName(7, VideoKindOf(c.settings.ResolutionIndex)));
         const ConversionJob row{source, "00:00:01", "00:00:03", output, ""};
-        const RowCommand command = BuildRowCommand(row, c.settings, kTools, folder.File("temp.avi"));
+        const RowCommand command =
+            BuildRowCommand(row, c.settings, kTools, folder.File("temp.avi"));
 
         EXPECT_EQ(RunToTheEnd(command), 0) << command.Text();
 

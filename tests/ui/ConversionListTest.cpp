@@ -26,6 +26,7 @@
 #include <string>
 #include <sys/stat.h>
 
+using pocketreel::test::AddAndRead;
 using pocketreel::test::Child;
 using pocketreel::test::ChooseFiles;
 using pocketreel::test::ListOf;
@@ -36,6 +37,7 @@ using pocketreel::test::RowText;
 using pocketreel::test::RowTexts;
 using pocketreel::test::ShownWindows;
 using pocketreel::test::TempDir;
+using pocketreel::test::WaitForLengths;
 
 namespace {
 
@@ -80,6 +82,7 @@ private:
             }
         });
         Click(window, "addButton");
+        QVERIFY(WaitForLengths(window));
     }
 
     static QString Output(MainWindow& window, int number) {
@@ -125,6 +128,7 @@ private slots:
                          QStringLiteral("THIRD.MOV")});
         });
         Click(window, "addButton");
+        QVERIFY(WaitForLengths(window));
 
         QCOMPARE(offered, (QStringList{QStringLiteral("THIRD.MOV"), QStringLiteral("broken.avi"),
                                        QStringLiteral("first.avi"), QStringLiteral("second.avi")}));
@@ -174,7 +178,7 @@ private slots:
             refusals << box->windowTitle() + QStringLiteral(": ") + box->text();
             box->accept();
         });
-        window.addFiles({Q(pipe), Q(first)});
+        QVERIFY(AddAndRead(window, {Q(pipe), Q(first)}));
         std::filesystem::remove(pipe);
 
         QCOMPARE(refusals, QStringList{QStringLiteral("Error: ") + Q(pipe) +
@@ -188,7 +192,7 @@ private slots:
         MainWindow& window = shown.Main();
         ConversionListView* list = ListOf(window);
         const PreviewControls preview(window);
-        window.addFiles({Q(first), Q(second), Q(third)});
+        QVERIFY(AddAndRead(window, {Q(first), Q(second), Q(third)}));
 
         list->selectRow(1);
         Click(window, "removeButton");
@@ -203,7 +207,7 @@ private slots:
             Click(window, command);
         QCOMPARE(RowTexts(window), afterRemove);
 
-        window.addFiles({Q(first)});
+        QVERIFY(AddAndRead(window, {Q(first)}));
         QCOMPARE(Q(list->job(2).Output), Output(window, 30003));
 
         // A moved row takes its status along; the time label stays as it was.
@@ -234,7 +238,7 @@ private slots:
         auto* menu = Child<QMenu>(window, "listMenu");
         auto* removeAction = Child<QAction>(window, "removeAction");
         auto* addAction = Child<QAction>(window, "addAction");
-        window.addFiles({Q(first), Q(second)});
+        QVERIFY(AddAndRead(window, {Q(first), Q(second)}));
 
         const QPoint press = list->visualItemRect(list->topLevelItem(0)).center();
         QTest::mousePress(list->viewport(), Qt::RightButton, {}, press);
@@ -271,6 +275,7 @@ private slots:
         QVERIFY(drop.isAccepted());
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
         QTRY_COMPARE(list->rowCount(), 3);
+        QVERIFY(WaitForLengths(window));
         QCOMPARE(Q(list->job(1).Source), Q(third));
         QCOMPARE(Q(list->job(1).Output), Output(window, 30002));
         QCOMPARE(Q(list->job(2).Source), Q(first));

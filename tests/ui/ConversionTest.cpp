@@ -572,7 +572,7 @@ private slots:
         const std::string earlier = outputFolder + "M4V30000.MP4";
         pocketreel::test::WriteFile(earlier, "an earlier video");
         Main().settings().NextFileNumber = 30000;
-        Main().addFiles({QString::fromStdString(Clip("new.avi"))});
+        QVERIFY(pocketreel::test::AddAndRead(Main(), {QString::fromStdString(Clip("new.avi"))}));
         QCOMPARE(List().job(0).Output, outputFolder + "M4V30001.MP4");
         pocketreel::EncodingSettings saved;
         pocketreel::LoadSettings(saved, temp->File("Config.ini"));
@@ -592,7 +592,8 @@ private slots:
         AppPaths paths = folder.Paths();
         paths.ExecutableFolder = programFolder;
         const AppWindows empty = CreateAppWindows(paths);
-        empty.mainWindow->addFiles({QString::fromStdString(Clip("voice.avi"))});
+        QVERIFY(pocketreel::test::AddAndRead(*empty.mainWindow,
+                                             {QString::fromStdString(Clip("voice.avi"))}));
         MessageBoxCloser boxes;
         pocketreel::test::ConvertToTheEnd(empty);
         const std::string output = empty.mainWindow->jobs().at(0).Output;

@@ -92,6 +92,7 @@ private slots:
                                static_cast<QDialog&>(dialog).accept();
                            });
             QCOMPARE(shown.Main().jobs().size(), std::size_t(1));
+            QVERIFY(pocketreel::test::WaitForLengths(shown.Main()));
             shown.Main().close();
             const std::string config =
                 *pocketreel::ReadWholeFile(shown.folder.dir.File("Config.ini"));

@@ -146,6 +146,7 @@ private:
             window->close();
         });
         Child<QToolButton>(main, "addButton")->click();
+        QVERIFY(pocketreel::test::WaitForLengths(main));
     }
 
     // "Setting...", "Video File Number:" typed in, "OK".

@@ -79,6 +79,7 @@ private slots:
         });
         Press(list, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(Sources(window), QStringLiteral("a.avi b.avi c.avi"));
+        QVERIFY(pocketreel::test::WaitForLengths(window));
 
         // The offscreen platform hands activation back to no window when a dialog closes, and
         // a dialog made at that first "Add" may still take it after the main window had it.

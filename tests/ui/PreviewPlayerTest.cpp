@@ -69,7 +69,7 @@ private slots:
         MainWindow& window = shown.Main();
         ConversionListView* list = ListOf(window);
         const PreviewControls preview(window);
-        window.addFiles({Q(tenMinutes)});
+        QVERIFY(pocketreel::test::AddAndRead(window, {Q(tenMinutes)}));
         list->setSpan(0, "00:00:11", list->job(0).EndTime);
         const QStringList rows = RowTexts(window);
 
@@ -95,7 +95,7 @@ private slots:
         MainWindow& window = shown.Main();
         ConversionListView* list = ListOf(window);
         const PreviewControls preview(window);
-        window.addFiles({Q(fourSeconds)});
+        QVERIFY(pocketreel::test::AddAndRead(window, {Q(fourSeconds)}));
         list->setSpan(0, list->job(0).BeginTime, "00:00:02");
         ClickRow(window, 0);
 
@@ -122,7 +122,7 @@ private slots:
         MainWindow& window = shown.Main();
         const PreviewControls preview(window);
         TrimBar* bar = preview.trimBar;
-        window.addFiles({Q(fourSeconds)});
+        QVERIFY(pocketreel::test::AddAndRead(window, {Q(fourSeconds)}));
         ClickRow(window, 0);
         // 60 pixels a second: the end marker at 145 px reads 2 s; the begin marker goes as far
         // right as it can, a play head's width before it.
@@ -147,7 +147,7 @@ private slots:
         const PreviewControls preview(window);
         const std::string gone = clips->File("gone.avi");
         std::filesystem::copy_file(fourSeconds, gone);
-        window.addFiles({Q(gone), Q(fourSeconds)});
+        QVERIFY(pocketreel::test::AddAndRead(window, {Q(gone), Q(fourSeconds)}));
         std::filesystem::remove(gone);
         const QString label = preview.timeLabel->text();
         const int endX = preview.trimBar->endMarkerX();
@@ -211,7 +211,7 @@ private slots:
         MainWindow& window = shown.Main();
         ConversionListView* list = ListOf(window);
         const PreviewControls preview(window);
-        window.addFiles({Q(fourSeconds), Q(tenMinutes)});
+        QVERIFY(pocketreel::test::AddAndRead(window, {Q(fourSeconds), Q(tenMinutes)}));
         Child<QToolButton>(window, "removeButton")->click();
 
         // After "Remove" a row can still be chosen with the keyboard, without a load.

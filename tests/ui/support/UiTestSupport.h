@@ -179,6 +179,18 @@ inline void DragWithMouse(QWidget* widget, QPoint from, QPoint to) {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
 }
 
+// Waits until every length an add asked for has arrived and the add is over (its messages
+// included, which a test's own handler closes): true, or false after a minute.
+inline bool WaitForLengths(const MainWindow& window) {
+    return QTest::qWaitFor([&] { return !window.isReadingLengths(); }, 60000);
+}
+
+// Adds files as "Add" does and waits for their lengths.
+inline bool AddAndRead(MainWindow& window, const QStringList& files) {
+    window.addFiles(files);
+    return WaitForLengths(window);
+}
+
 // One text per row with its five values, "Source|Begin|End|Output|Status", so a failed
 // comparison shows the rows.
 inline QString RowText(const ConversionJob& job) {

@@ -234,6 +234,8 @@ private slots:
         WriteFile(work.File("run/PocketReel/instance.socket"), "left by a crash");
         for (const char* file : {"pocketreel", "msavcoder.exe", "msavcoder2.exe"})
             std::filesystem::copy_file(BinPath(file), work.File(std::string("program/") + file));
+        // A portable copy, so its Config.ini is beside it where the test can read it.
+        WriteFile(work.File("program/portable"), "");
         QVERIFY(pocketreel::test::MakeClip(work.File("files/-style=x.avi"), {.seconds = 1}));
         QVERIFY(pocketreel::test::MakeClip(work.File("files/clip.avi"), {.seconds = 1}));
         const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",

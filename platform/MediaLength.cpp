@@ -1,5 +1,6 @@
 #include "MediaLength.h"
 
+#include "SharedLibrary.h"
 #include "SourceCheck.h"
 
 extern "C" {
@@ -8,8 +9,6 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 }
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,17 +45,15 @@ std::string LibraryName() {
     return "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR);
 }
 
+constexpr const char* kNoLengths = "Lengths cannot be read";
+
 template <typename Function> void Bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    if (function == nullptr)
-        throw std::runtime_error("Lengths cannot be read: " + LibraryName() + " has no " + name);
+    BindFunction(library, name, function, LibraryName(), kNoLengths);
 }
 
 FormatLibrary Load() {
-    // Kept open until the program ends. libavutil comes with it; its names are found through it.
-    void* library = ::dlopen(LibraryName().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        throw std::runtime_error(std::string("Lengths cannot be read: ") + ::dlerror());
+    // libavutil comes with it; its names are found through it.
+    void* library = OpenSharedLibrary(LibraryName(), kNoLengths);
     FormatLibrary format;
     Bind(library, "avformat_alloc_context", format.allocContext);
     Bind(library, "avformat_open_input", format.openInput);

@@ -1,6 +1,7 @@
 #include "SettingsText.h"
 
 #include "FileDescriptor.h"
+#include "SourceCheck.h"
 
 #include <cerrno>
 #include <climits>
@@ -28,15 +29,7 @@ SettingsText CannotRead(int error) {
 
 // Why an entry that is not a regular file is refused, in words.
 std::string WhatItIs(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "is a folder";
-    if (S_ISFIFO(mode))
-        return "is a named pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "is a device";
-    if (S_ISSOCK(mode))
-        return "is a socket";
-    return "is not a regular file";
+    return std::string("is ") + EntryKindName(mode);
 }
 
 std::string TooLarge() {

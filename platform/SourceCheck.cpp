@@ -7,9 +7,7 @@
 
 namespace pocketreel {
 
-namespace {
-
-const char* KindOf(mode_t mode) {
+const char* EntryKindName(mode_t mode) {
     if (S_ISFIFO(mode))
         return "a named pipe";
     if (S_ISCHR(mode) || S_ISBLK(mode))
@@ -21,14 +19,12 @@ const char* KindOf(mode_t mode) {
     return "a special file";
 }
 
-} // namespace
-
 std::optional<std::string> WhyNotConvertible(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || ::access(path.c_str(), R_OK) != 0)
         return path + ": " + std::generic_category().message(errno);
     if (!S_ISREG(info.st_mode))
-        return path + " is " + KindOf(info.st_mode) + ", not a regular file";
+        return path + " is " + EntryKindName(info.st_mode) + ", not a regular file";
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace pocketreel {
 
@@ -11,5 +12,9 @@ namespace pocketreel {
 // "Add" and both encoder front-ends refuse them at once with this reason:
 // "<path> is a named pipe, not a regular file", "<path>: No such file or directory".
 std::optional<std::string> WhyNotConvertible(const std::string& path);
+
+// What an entry that is not a regular file is, in words: "a named pipe", "a device",
+// "a folder", "a socket", "a special file".
+const char* EntryKindName(mode_t mode);
 
 } // namespace pocketreel

@@ -1,9 +1,6 @@
 #include "MpvLibrary.h"
 
-#include <dlfcn.h>
-
-#include <stdexcept>
-#include <string>
+#include "SharedLibrary.h"
 
 namespace pocketreel {
 
@@ -12,18 +9,15 @@ namespace {
 // The library's name as the Debian package libmpv2 installs it (its soname).
 constexpr const char* kLibraryName = "libmpv.so.2";
 
+constexpr const char* kNoPreview = "The preview cannot start";
+
 template <typename Function> void Bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    if (function == nullptr)
-        throw std::runtime_error(std::string("The preview cannot start: ") + kLibraryName +
-                                 " has no " + name);
+    BindFunction(library, name, function, kLibraryName, kNoPreview);
 }
 
 MpvLibrary Load() {
-    void* library = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        throw std::runtime_error(std::string("The preview cannot start: ") + ::dlerror());
     // Kept open until the program ends: mpv's threads may outlive any one session.
+    void* library = OpenSharedLibrary(kLibraryName, kNoPreview);
     MpvLibrary mpv;
     Bind(library, "mpv_create", mpv.create);
     Bind(library, "mpv_initialize", mpv.initialize);

@@ -414,8 +414,8 @@ private slots:
             const std::string temporary =
                 outputFolder + "." + pocketreel::FileNameTail(row.Output) + ".pocketreel-";
             for (const int pid : pocketreel::test::ProcessesNaming(temporary)) {
-                std::string arguments = pocketreel::test::ReadAll("/proc/" + std::to_string(pid) +
-                                                                  "/cmdline"); // gone: empty
+                std::string arguments =
+                    pocketreel::test::ProcessFile(pid, "cmdline"); // gone: empty
                 std::replace(arguments.begin(), arguments.end(), '\0', ' ');
                 if (arguments.find("ffmpeg ") != std::string::npos &&
                     arguments.find(" -threads " + threads + " -filter_threads " + threads + " ") !=

@@ -84,26 +84,13 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A look at /proc or at a folder whose entries come and go may fail halfway (a process or a
-// file gone between listing and reading it): it is taken again.
-template <typename Look> auto LookedAgain(const Look& look) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return look();
-        } catch (const std::exception&) {
-            if (attempt == 100)
-                throw;
-        }
-    }
-}
-
 // The processes of ours and of ffmpeg at work on a folder's files, whoever their parent.
 std::size_t Working(const std::string& folder) {
-    return LookedAgain([&] { return ProcessesNaming(folder).size(); });
+    return ProcessesNaming(folder).size();
 }
 
 bool HoldsTemporaries(const std::string& folder) {
-    const std::set<std::string> names = LookedAgain([&] { return NamesIn(folder); });
+    const std::set<std::string> names = NamesIn(folder);
     return std::any_of(names.begin(), names.end(),
                        [](const std::string& name) { return name.ends_with(".part"); });
 }

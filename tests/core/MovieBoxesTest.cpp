@@ -1,5 +1,7 @@
 #include "MovieBoxes.h"
 
+#include "BoxBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,16 +10,8 @@
 namespace pocketreel {
 namespace {
 
-std::string BigEndian(std::uint64_t value, int bytes) {
-    std::string text;
-    for (int i = bytes - 1; i >= 0; --i)
-        text += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return text;
-}
-
-std::string Box(const std::string& type, const std::string& content) {
-    return BigEndian(content.size() + 8, 4) + type + content;
-}
+using test::BigEndian;
+using test::Box;
 
 using Matrix = std::array<std::uint32_t, 9>;
 constexpr Matrix kIdentity = {0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000};

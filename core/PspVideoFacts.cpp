@@ -1,9 +1,9 @@
 #include "PspVideoFacts.h"
 
+#include "MovieBoxes.h"
 #include "TimeText.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace pocketreel {
@@ -15,45 +15,6 @@ constexpr std::string_view kUsmtUserType{"USMT\x21\xD2\x4F\xCE\xBB\x88\x69\x5C\x
                                          16};
 constexpr std::uint32_t kTitleEntry = 1;
 
-std::uint64_t BigEndian(std::string_view bytes, std::size_t at, std::size_t count) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// Hands each box of a run of boxes to visit with its type and content; stops at the first
-// box that does not fit.
-void ForEachBox(std::string_view boxes,
-                const std::function<void(std::string_view type, std::string_view content)>& visit) {
-    while (boxes.size() >= 8) {
-        std::uint64_t size = BigEndian(boxes, 0, 4);
-        const std::string_view type = boxes.substr(4, 4);
-        std::size_t header = 8;
-        if (size == 1) {
-            if (boxes.size() < 16)
-                return;
-            size = BigEndian(boxes, 8, 8);
-            header = 16;
-        } else if (size == 0) {
-            size = boxes.size(); // to the end
-        }
-        if (size < header || size > boxes.size())
-            return;
-        visit(type, boxes.substr(header, static_cast<std::size_t>(size) - header));
-        boxes.remove_prefix(static_cast<std::size_t>(size));
-    }
-}
-
-std::optional<std::string_view> FindBox(std::string_view boxes, std::string_view wanted) {
-    std::optional<std::string_view> found;
-    ForEachBox(boxes, [&](std::string_view type, std::string_view content) {
-        if (!found && type == wanted)
-            found = content;
-    });
-    return found;
-}
-
 std::int64_t LengthSeconds(std::string_view movieHeader) {
     if (movieHeader.empty())
         return -1;
@@ -62,8 +23,8 @@ std::int64_t LengthSeconds(std::string_view movieHeader) {
     const std::size_t durationSize = wide ? 8 : 4;
     if (movieHeader.size() < scaleAt + 4 + durationSize)
         return -1;
-    const std::uint64_t timeScale = BigEndian(movieHeader, scaleAt, 4);
-    const std::uint64_t duration = BigEndian(movieHeader, scaleAt + 4, durationSize);
+    const std::uint64_t timeScale = BigEndianNumber(movieHeader, scaleAt, 4);
+    const std::uint64_t duration = BigEndianNumber(movieHeader, scaleAt + 4, durationSize);
     const bool unknown = wide ? duration == ~std::uint64_t{0} : duration == 0xFFFFFFFFu;
     if (timeScale == 0 || unknown)
         return -1;
@@ -87,8 +48,8 @@ std::optional<std::array<int, 2>> PictureSize(std::string_view track) {
     std::optional<std::array<int, 2>> size;
     ForEachBox(descriptions->substr(8), [&](std::string_view, std::string_view entry) {
         if (!size && entry.size() >= 28)
-            size = std::array<int, 2>{static_cast<int>(BigEndian(entry, 24, 2)),
-                                      static_cast<int>(BigEndian(entry, 26, 2))};
+            size = std::array<int, 2>{static_cast<int>(BigEndianNumber(entry, 24, 2)),
+                                      static_cast<int>(BigEndianNumber(entry, 26, 2))};
     });
     return size;
 }
@@ -115,11 +76,11 @@ void AppendUtf8(std::string& text, std::uint32_t value) {
 std::string Utf16ToUtf8(std::string_view bytes) {
     std::string text;
     for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
-        std::uint32_t unit = static_cast<std::uint32_t>(BigEndian(bytes, at, 2));
+        std::uint32_t unit = static_cast<std::uint32_t>(BigEndianNumber(bytes, at, 2));
         if (unit == 0)
             break;
         if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < bytes.size()) {
-            const auto low = static_cast<std::uint32_t>(BigEndian(bytes, at + 2, 2));
+            const auto low = static_cast<std::uint32_t>(BigEndianNumber(bytes, at + 2, 2));
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                 at += 2;
@@ -135,13 +96,13 @@ std::string Utf16ToUtf8(std::string_view bytes) {
 std::string TitleOf(std::string_view metadata) {
     if (metadata.size() < 2)
         return {};
-    const std::uint64_t count = BigEndian(metadata, 0, 2);
+    const std::uint64_t count = BigEndianNumber(metadata, 0, 2);
     metadata.remove_prefix(2);
     for (std::uint64_t entry = 0; entry < count && metadata.size() >= 10; ++entry) {
-        const std::size_t size = static_cast<std::size_t>(BigEndian(metadata, 0, 2));
+        const std::size_t size = static_cast<std::size_t>(BigEndianNumber(metadata, 0, 2));
         if (size < 10 || size > metadata.size())
             break;
-        if (BigEndian(metadata, 2, 4) == kTitleEntry)
+        if (BigEndianNumber(metadata, 2, 4) == kTitleEntry)
             return Utf16ToUtf8(metadata.substr(10, size - 10));
         metadata.remove_prefix(size);
     }

@@ -1,5 +1,7 @@
 #include "PspVideoFacts.h"
 
+#include "BoxBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,16 +9,8 @@
 namespace pocketreel {
 namespace {
 
-std::string BigEndian(std::uint64_t value, int bytes) {
-    std::string text;
-    for (int i = bytes - 1; i >= 0; --i)
-        text += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return text;
-}
-
-std::string Box(const std::string& type, const std::string& content) {
-    return BigEndian(content.size() + 8, 4) + type + content;
-}
+using test::BigEndian;
+using test::Box;
 
 std::string Utf16(const std::u16string& text) {
     std::string bytes;

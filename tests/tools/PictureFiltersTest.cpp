@@ -1,8 +1,10 @@
-// The picture filters the front-ends choose from what ffprobe says of a source, and how they
-// read ffprobe's report.
+// The picture filters the front-ends give ffmpeg, run through ffmpeg on pictures of every
+// shape, and how they read ffprobe's report when they ask it.
 
 #include "PictureFilters.h"
+#include "PspChecks.h"
 #include "SourceProbe.h"
+#include "TurnedVideo.h"
 
 #include <gtest/gtest.h>
 
@@ -10,110 +12,139 @@ namespace pocketreel::tools {
 namespace {
 
 using Filters = std::vector<std::string>;
+using test::ProcessResult;
+using test::RunProgram;
 
 constexpr Ratio kWide{16, 9};
-const std::optional<FrameSize> kPsp = FrameSize{320, 240};
-const std::optional<FrameSize> kThumbnail = FrameSize{160, 120};
+const FrameSize kPsp{320, 240};
+const FrameSize kThumbnail{160, 120};
 constexpr Ratio kSquarePixels{4, 3}; // a 160x120 thumbnail shown as it is
-const std::string kBottomFirst = "bwdif=mode=send_frame:parity=bff:deint=all";
-const std::string kTopFirst = "bwdif=mode=send_frame:parity=tff:deint=all";
 
-TEST(PictureFilters,
-     LandscapeFillsTheFrameNarrowerKeepsItsShapeBetweenBarsInterlacedIsDeinterlaced) {
+// One white picture of that size and sample aspect, as the filters see it after ffmpeg's own
+// turn, through the filters; the frame they make, in RGB.
+test::Frame Filtered(const std::string& picture, const Filters& filters, const FrameSize& size) {
+    const ProcessResult result =
+        RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                    "color=white:d=1:s=" + picture, "-vf", JoinedFilters(filters), "-frames:v", "1",
+                    "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    return {size.width, size.height, result.exitCode == 0 ? result.output : std::string()};
+}
+
+TEST(PictureFilters, LandscapeFillsTheFrameAndNarrowerKeepsItsShapeBetweenBars) {
     struct Case {
         const char* name;
-        PictureFacts picture;
-        std::optional<FrameSize> size;
+        std::string picture; // "WxH" and a sample aspect
+        FrameSize size;
         Ratio shown;
-        Filters expected;
+        int columns; // of picture, the rest black bars on both sides
     };
     const Case cases[] = {
-        {"16:9", {640, 360}, kPsp, kWide, {"scale=320:240"}},
-        {"exactly 4:3", {640, 480}, kPsp, kWide, {"scale=320:240"}},
-        {"4:3 by its sample aspect (NTSC DV)", {720, 480, {8, 9}}, kPsp, kWide, {"scale=320:240"}},
-        {"size unknown", {}, kPsp, kWide, {"scale=320:240"}},
-        {"turned by a half", {640, 360, {1, 1}, 180}, kPsp, kWide, {"scale=320:240"}},
+        {"16:9", "640x360", kPsp, kWide, 320},
+        {"exactly 4:3", "640x480", kPsp, kWide, 320},
+        {"4:3 by its sample aspect (NTSC DV)", "720x480,setsar=8/9", kPsp, kWide, 320},
+        {"wider by its sample aspect (PAL 16:9)", "720x576,setsar=64/45", kPsp, kWide, 320},
         // 9:16 shown at 16:9 in 320 columns: 320 * 9/16 * 9/16 = 101.25.
-        {"phone, turned by a quarter",
-         {640, 360, {1, 1}, 90},
-         kPsp,
-         kWide,
-         {"scale=102:240", "pad=320:240:108:0:black"}},
-        {"phone, turned the other way",
-         {1920, 1080, {1, 1}, 270},
-         FrameSize{368, 208},
-         kWide,
-         {"scale=116:208", "pad=368:208:126:0:black"}},
-        {"portrait as stored",
-         {360, 640},
-         kPsp,
-         kWide,
-         {"scale=102:240", "pad=320:240:108:0:black"}},
-        {"square", {240, 240}, kPsp, kWide, {"scale=180:240", "pad=320:240:70:0:black"}},
-        {"narrow by its sample aspect",
-         {640, 480, {1, 2}},
-         kPsp,
-         kWide,
-         {"scale=120:240", "pad=320:240:100:0:black"}},
-        {"phone thumbnail",
-         {640, 360, {1, 1}, 90},
-         kThumbnail,
-         kSquarePixels,
-         {"scale=68:120", "pad=160:120:46:0:black"}},
-        {"square thumbnail",
-         {240, 240},
-         kThumbnail,
-         kSquarePixels,
-         {"scale=120:120", "pad=160:120:20:0:black"}},
-        {"landscape thumbnail", {640, 360}, kThumbnail, kSquarePixels, {"scale=160:120"}},
-        {"PAL DV, bottom field first",
-         {720, 576, {16, 15}, 0, FieldOrder::BottomFirst},
-         kPsp,
-         kWide,
-         {kBottomFirst, "scale=320:240"}},
-        {"interlaced and turned: the fields are rows of the stored frame",
-         {720, 480, {1, 1}, 90, FieldOrder::TopFirst},
-         kPsp,
-         kWide,
-         {"transpose=cclock", kTopFirst, "transpose=clock", "scale=120:240",
-          "pad=320:240:100:0:black"}},
-        {"interlaced and turned by a half",
-         {720, 576, {16, 15}, 180, FieldOrder::BottomFirst},
-         kPsp,
-         kWide,
-         {"hflip", "vflip", kBottomFirst, "hflip", "vflip", "scale=320:240"}},
-        {"no size: the frame is the source's own", {360, 640}, std::nullopt, kWide, {}},
-        {"no size, interlaced",
-         {720, 576, {16, 15}, 0, FieldOrder::TopFirst},
-         std::nullopt,
-         kWide,
-         {kTopFirst}},
+        {"phone, upright", "360x640", kPsp, kWide, 102},
+        {"phone at 368x208", "1080x1920", {368, 208}, kWide, 116},
+        {"square", "240x240", kPsp, kWide, 180},
+        {"narrow by its sample aspect", "640x480,setsar=1/2", kPsp, kWide, 120},
+        {"phone thumbnail", "360x640", kThumbnail, kSquarePixels, 68},
+        {"square thumbnail", "240x240", kThumbnail, kSquarePixels, 120},
+        {"landscape thumbnail", "640x360", kThumbnail, kSquarePixels, 160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PictureFilters(c.picture, c.size, c.shown), c.expected);
+        const test::Frame frame = Filtered(c.picture, PictureFilters({}, c.size, c.shown), c.size);
+        ASSERT_TRUE(frame.Valid());
+        const test::LitColumns lit = test::FindLitColumns(frame);
+        EXPECT_EQ(lit.count, c.columns);
+        // Centred, on an even column for the halved chroma.
+        EXPECT_EQ(lit.first, (c.size.width - c.columns) / 2 / 2 * 2);
+    }
+}
+
+TEST(PictureFilters, FieldsAreTakenInTheOrderTheSourceShowsThemAroundAnyTurn) {
+    struct Case {
+        const char* name;
+        PictureFacts picture;
+        Filters leading; // the filters before the scale
+    };
+    const std::string perFrame = "bwdif=mode=send_frame:parity=auto:deint=interlaced";
+    const Case cases[] = {
+        {"not asked: each frame says", {}, {perFrame}},
+        {"progressive", {0, FieldOrder::Progressive}, {}},
+        {"PAL DV, bottom field first",
+         {0, FieldOrder::BottomFirst},
+         {"bwdif=mode=send_frame:parity=bff:deint=all"}},
+        {"turned: the fields are rows of the stored frame",
+         {90, FieldOrder::TopFirst},
+         {"transpose=cclock", "bwdif=mode=send_frame:parity=tff:deint=all", "transpose=clock"}},
+        {"turned by a half",
+         {180, FieldOrder::BottomFirst},
+         {"hflip", "vflip", "bwdif=mode=send_frame:parity=bff:deint=all", "hflip", "vflip"}},
+        {"turned, progressive", {270, FieldOrder::Progressive}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Filters filters = PictureFilters(c.picture, kPsp, kWide);
+        ASSERT_GE(filters.size(), c.leading.size() + 2);
+        EXPECT_EQ(Filters(filters.begin(), filters.end() - 2), c.leading);
+        // Without a size the frame is the source's own.
+        EXPECT_EQ(PictureFilters(c.picture, std::nullopt, kWide), c.leading);
     }
 }
 
 TEST(PictureFilters, AnIntermediateFileCarriesTheShapeInItsSampleAspect) {
     struct Case {
         const char* name;
-        PictureFacts picture;
-        Filters expected;
+        std::string picture;
+        std::string sampleAspect;
     };
     const Case cases[] = {
-        // 176:320 in 320x240: 176/320 * 240/320 = 33/80.
-        {"portrait", {176, 320}, {"scale=320:240", "setsar=sar=33/80:max=255"}},
-        {"16:9", {640, 360}, {"scale=320:240", "setsar=sar=4/3:max=255"}},
-        {"size unknown", {}, {"scale=320:240"}},
-        {"interlaced",
-         {320, 240, {1, 1}, 0, FieldOrder::TopFirst},
-         {kTopFirst, "scale=320:240", "setsar=sar=1/1:max=255"}},
+        // 176:320 in 320x240: 176/320 * 240/320 = 33/80; the source does not say its own.
+        {"portrait", "176x320", "33:80"},
+        {"16:9", "640x360", "4:3"},
+        {"PAL 16:9", "720x576,setsar=64/45", "4:3"},
+        {"4:3", "320x240", "1:1"},
     };
+    test::TempDir folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IntermediatePictureFilters(c.picture, kPsp), c.expected);
+        const std::string file = folder.File("intermediate.avi");
+        const ProcessResult result =
+            RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                        "color=white:d=1:s=" + c.picture, "-vf",
+                        JoinedFilters(IntermediatePictureFilters({}, kPsp)), "-frames:v", "1",
+                        "-c:v", "mpeg4", "-y", file});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const auto probe = test::Probe(file);
+        EXPECT_EQ(test::Field(probe, "video.width"), "320");
+        EXPECT_EQ(test::Field(probe, "video.height"), "240");
+        EXPECT_EQ(test::Field(probe, "video.sample_aspect_ratio"), c.sampleAspect);
     }
+}
+
+TEST(SourceProbe, OnlyAMovieWhoseHeadersAskForATransformMayBeTurned) {
+    test::TempDir folder;
+    const auto file = [&](const char* name, const std::string& bytes) {
+        std::ofstream(folder.File(name), std::ios::binary) << bytes;
+        return folder.File(name);
+    };
+    ASSERT_TRUE(test::MakeTurnedVideo(folder.File("phone.mov"), 90));
+    ASSERT_TRUE(test::MakeTurnedVideo(folder.File("upright.mov"), 0));
+    ASSERT_TRUE(test::MakeClip(folder.File("clip.mp4")));
+    ASSERT_TRUE(test::MakeClip(folder.File("clip.avi")));
+    EXPECT_TRUE(MayBeTurned(folder.File("phone.mov")));
+    EXPECT_FALSE(MayBeTurned(folder.File("upright.mov")));
+    EXPECT_FALSE(MayBeTurned(folder.File("clip.mp4")));
+    EXPECT_FALSE(MayBeTurned(folder.File("clip.avi")));
+    // Its movie box cannot be read: ffmpeg may still find one.
+    EXPECT_TRUE(MayBeTurned(file("cut.mov", std::string("\0\0\0\x14"
+                                                        "ftypqt  \0\0\0\0qt  ",
+                                                        20))));
+    EXPECT_FALSE(MayBeTurned(file("text.mov", "just a few words")));
+    EXPECT_FALSE(MayBeTurned(folder.File("missing.mov")));
 }
 
 TEST(SourceProbe, ThePictureIsTheFirstVideoThatIsNoCoverAndItsFieldsComeFromItsOrderOrFrames) {
@@ -150,35 +181,31 @@ TEST(SourceProbe, ThePictureIsTheFirstVideoThatIsNoCoverAndItsFieldsComeFromItsO
                    "streams.stream.1.field_order=\"progressive\"\n"
                    "streams.stream.1.side_data_list.side_data.0.rotation=-90\n") +
              audio,
-         {720, 576, {1, 1}, 90, FieldOrder::Progressive}},
+         {90, FieldOrder::Progressive}},
         {"turned the other way, unknown sample aspect",
          video("streams.stream.1.sample_aspect_ratio=\"0:1\"\n"
                "streams.stream.1.side_data_list.side_data.0.rotation=90\n"),
-         {720, 576, {1, 1}, 270, FieldOrder::Progressive}},
+         {270, FieldOrder::Progressive}},
         {"top coded first, bottom shown first",
          video("streams.stream.1.field_order=\"tb\"\n") + frame(0, 1, 1, 1),
-         {720, 576, {1, 1}, 0, FieldOrder::BottomFirst}},
+         {0, FieldOrder::BottomFirst}},
         {"DV: order unknown, the picture's first frame is flagged bottom first",
          video("streams.stream.1.sample_aspect_ratio=\"16:15\"\n"
                "streams.stream.1.field_order=\"unknown\"\n") +
              frame(0, 0, 0, 0) + frame(1, 2, 0, 0) + frame(2, 1, 1, 0),
-         {720, 576, {16, 15}, 0, FieldOrder::BottomFirst}},
+         {0, FieldOrder::BottomFirst}},
         {"order unknown, frames progressive",
          video("streams.stream.1.field_order=\"unknown\"\n") + frame(0, 1, 0, 1),
-         {720, 576, {1, 1}, 0, FieldOrder::Progressive}},
+         {0, FieldOrder::Progressive}},
         {"said progressive whatever its frames say",
          video("streams.stream.1.field_order=\"progressive\"\n") + frame(0, 1, 1, 1),
-         {720, 576, {1, 1}, 0, FieldOrder::Progressive}},
+         {0, FieldOrder::Progressive}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ProbedSource probed = ReadProbeReport(c.report + "format.duration=\"4.500000\"\n");
         EXPECT_TRUE(probed.hasVideo);
         EXPECT_EQ(probed.durationUs, 4'500'000);
-        EXPECT_EQ(probed.picture.width, c.expected.width);
-        EXPECT_EQ(probed.picture.height, c.expected.height);
-        EXPECT_EQ(probed.picture.sampleAspect.num, c.expected.sampleAspect.num);
-        EXPECT_EQ(probed.picture.sampleAspect.den, c.expected.sampleAspect.den);
         EXPECT_EQ(probed.picture.turnDegrees, c.expected.turnDegrees);
         EXPECT_EQ(probed.picture.fields, c.expected.fields);
     }

@@ -142,22 +142,39 @@ int RunJob(const Failure& fail, const FfmpegJob& job, const ProgressChannel& cha
     SourceFacts facts;
     facts.url = FileUrl(input);
     facts.mpegStream = IsMpegStream(input);
-    // A source ffprobe cannot read keeps the defaults; ffmpeg then says what is wrong.
-    const ProbedSource probed = ProbeSource(facts.url);
-    if (probed.stoppedBySignal)
-        return 128 + probed.stoppedBySignal;
-    facts.picture = probed.picture;
-    // The muxer needs a sound track; a source without one gets generated silence.
-    facts.silent = job.needsAudio && probed.hasVideo && !probed.hasAudio;
-    if (job.needsLength)
-        facts.lengthUs = OutputLength(job, probed);
+    facts.lengthUs = job.spanUs;
+    // ffprobe costs a process start as long as a short clip's encode; it is asked only where
+    // ffmpeg, reading the frames, cannot decide itself: how the fields of a picture it turns
+    // lie, and how long the output is without a span.
+    std::optional<ProbedSource> probed;
+    if (MayBeTurned(input) || (job.needsLength && !job.spanUs)) {
+        probed = ProbeSource(facts.url);
+        if (probed->stoppedBySignal)
+            return 128 + probed->stoppedBySignal;
+        // A source ffprobe cannot read keeps the defaults; ffmpeg then says what is wrong.
+        facts.picture = probed->picture;
+        facts.silent = job.needsAudio && probed->hasVideo && !probed->hasAudio;
+        if (job.needsLength)
+            facts.lengthUs = OutputLength(job, *probed);
+    }
     const bool withProgress = channel.Open() && facts.lengthUs.value_or(0) > 0;
     const ProgressRelay relay(channel, facts.lengthUs.value_or(0));
     const ProgressLineReader reader = withProgress ? ProgressLineReader(relay) : nullptr;
 
     TempOutput temp(target);
     const std::string outputUrl = FileUrl(temp.Path());
-    const ChildResult result = RunChild(FfmpegCommand(job, facts, outputUrl, withProgress), reader);
+    ChildResult result = RunChild(FfmpegCommand(job, facts, outputUrl, withProgress), reader);
+    // ffmpeg fails at once on a source without sound, as its sound track cannot be mapped; such
+    // a source is rare, so it is asked about only then, and gets generated silence.
+    if (!result.Succeeded() && !result.stoppedBySignal && job.needsAudio && !probed) {
+        probed = ProbeSource(facts.url);
+        if (probed->stoppedBySignal)
+            return 128 + probed->stoppedBySignal;
+        if (probed->hasVideo && !probed->hasAudio) {
+            facts.silent = true;
+            result = RunChild(FfmpegCommand(job, facts, outputUrl, withProgress), reader);
+        }
+    }
     if (result.stoppedBySignal)
         return 128 + result.stoppedBySignal; // the temporary file goes with temp
     if (!result.Succeeded())

@@ -17,7 +17,7 @@ struct SourceFacts {
     std::string url;         // "file:" + absolute path
     bool mpegStream = false; // seek in two parts (see SeekArguments)
     bool silent = false;     // no audio stream: the job generates silence
-    PictureFacts picture;    // what ffprobe says of the picture (defaults when it cannot tell)
+    PictureFacts picture; // its turn and fields when ffprobe was asked; ffmpeg's to read otherwise
     // How long the output is: the span, or what the source holds after the start; known
     // for a job that needs it (FfmpegJob::needsLength) unless ffprobe cannot tell.
     std::optional<std::int64_t> lengthUs;

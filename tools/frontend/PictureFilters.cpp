@@ -1,16 +1,8 @@
 #include "PictureFilters.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numeric>
-
 namespace pocketreel::tools {
 
 namespace {
-
-bool SidesSwapped(int turnDegrees) {
-    return turnDegrees == 90 || turnDegrees == 270;
-}
 
 void AppendAll(std::vector<std::string>& filters, const std::vector<std::string>& more) {
     filters.insert(filters.end(), more.begin(), more.end());
@@ -37,63 +29,62 @@ std::vector<std::string> UndoTurn(int turnDegrees) {
 // One frame out for each frame in, the fields taken in the order the source shows them.
 // The fields are rows of the stored frame, so a picture ffmpeg has turned by a quarter or
 // a half is turned back around the deinterlacer (turning by a half also swaps the fields).
+// Frames that say they are progressive pass through untouched.
 std::vector<std::string> Deinterlacing(const PictureFacts& picture) {
-    if (picture.fields == FieldOrder::Progressive)
+    std::string deinterlacer;
+    switch (picture.fields) {
+    case FieldOrder::Progressive:
         return {};
-    const std::string parity = picture.fields == FieldOrder::TopFirst ? "tff" : "bff";
+    case FieldOrder::FromFrames:
+        deinterlacer = "bwdif=mode=send_frame:parity=auto:deint=interlaced";
+        break;
+    case FieldOrder::TopFirst:
+        deinterlacer = "bwdif=mode=send_frame:parity=tff:deint=all";
+        break;
+    case FieldOrder::BottomFirst:
+        deinterlacer = "bwdif=mode=send_frame:parity=bff:deint=all";
+        break;
+    }
     std::vector<std::string> filters = UndoTurn(picture.turnDegrees);
-    filters.push_back("bwdif=mode=send_frame:parity=" + parity + ":deint=all");
+    filters.push_back(deinterlacer);
     AppendAll(filters, Turn(picture.turnDegrees));
     return filters;
 }
 
-std::string Scale(int width, int height) {
-    return "scale=" + std::to_string(width) + ":" + std::to_string(height);
+std::string Number(std::int64_t value) {
+    return std::to_string(value);
 }
 
-Ratio Reduced(Ratio ratio) {
-    const std::int64_t common = std::gcd(ratio.num, ratio.den);
-    return common > 0 ? Ratio{ratio.num / common, ratio.den / common} : ratio;
+std::string Scale(const FrameSize& size) {
+    return "scale=" + Number(size.width) + ":" + Number(size.height);
+}
+
+// The scale and pad that keep a narrow picture's shape. ffmpeg's "dar" is the picture's
+// width:height with its sample aspect applied (1:1 when unknown), as it reaches the filter.
+// A frame shown at shownAspect shows w of its W columns at w / W * shownAspect, which is to
+// equal the picture's shape; widths even for the halved chroma. "4:3 or wider" allows for
+// the rounding of a shape that is exactly 4:3 (NTSC DV: 720x480 at 8:9).
+std::vector<std::string> ShapeKeepingScale(const FrameSize& size, Ratio shownAspect) {
+    const std::string frameWidth = Number(size.width);
+    const std::string narrowWidth = "min(" + frameWidth + ",max(2,2*round(" + frameWidth + "*dar*" +
+                                    Number(shownAspect.den) + "/" + Number(shownAspect.num) +
+                                    "/2)))";
+    return {"scale=w='if(lt(dar*3,3.999999)," + narrowWidth + "," + frameWidth +
+                ")':h=" + Number(size.height),
+            "pad=" + frameWidth + ":" + Number(size.height) + ":'trunc((ow-iw)/4)*2':0:black"};
 }
 
 } // namespace
-
-std::optional<Ratio> UprightShape(const PictureFacts& picture) {
-    if (picture.width <= 0 || picture.height <= 0)
-        return std::nullopt;
-    const Ratio sample = picture.sampleAspect.num > 0 && picture.sampleAspect.den > 0
-                             ? picture.sampleAspect
-                             : Ratio{1, 1};
-    const Ratio stored{picture.width * sample.num, picture.height * sample.den};
-    return Reduced(SidesSwapped(picture.turnDegrees) ? Ratio{stored.den, stored.num} : stored);
-}
 
 std::vector<std::string> PictureFilters(const PictureFacts& picture,
                                         const std::optional<FrameSize>& size, Ratio shownAspect) {
     std::vector<std::string> filters = Deinterlacing(picture);
     if (!size)
         return filters;
-    const std::optional<Ratio> shape = UprightShape(picture);
-    // 4:3 and wider, or unknown: the whole frame.
-    if (!shape || shape->num * 3 >= shape->den * 4 || shownAspect.num <= 0 ||
-        shownAspect.den <= 0) {
-        filters.push_back(Scale(size->width, size->height));
-        return filters;
-    }
-    // A frame shown at shownAspect shows w of its width columns at w / width * shownAspect,
-    // which is to equal the picture's shape; widths even for the halved chroma.
-    const double exact = static_cast<double>(size->width) * static_cast<double>(shape->num) *
-                         static_cast<double>(shownAspect.den) /
-                         (static_cast<double>(shape->den) * static_cast<double>(shownAspect.num));
-    const int width = std::max(2, 2 * static_cast<int>(std::lround(exact / 2)));
-    if (width >= size->width) {
-        filters.push_back(Scale(size->width, size->height));
-        return filters;
-    }
-    const int left = (size->width - width) / 2 / 2 * 2;
-    filters.push_back(Scale(width, size->height));
-    filters.push_back("pad=" + std::to_string(size->width) + ":" + std::to_string(size->height) +
-                      ":" + std::to_string(left) + ":0:black");
+    if (shownAspect.num <= 0 || shownAspect.den <= 0)
+        filters.push_back(Scale(*size));
+    else
+        AppendAll(filters, ShapeKeepingScale(*size, shownAspect));
     return filters;
 }
 
@@ -102,14 +93,9 @@ std::vector<std::string> IntermediatePictureFilters(const PictureFacts& picture,
     std::vector<std::string> filters = Deinterlacing(picture);
     if (!size)
         return filters;
-    filters.push_back(Scale(size->width, size->height));
-    if (const std::optional<Ratio> shape = UprightShape(picture)) {
-        const Ratio sample = Reduced(
-            {shape->num * size->height, shape->den * static_cast<std::int64_t>(size->width)});
-        // 255: the largest terms an MPEG-4 picture header can hold.
-        filters.push_back("setsar=sar=" + std::to_string(sample.num) + "/" +
-                          std::to_string(sample.den) + ":max=255");
-    }
+    // The scale keeps the picture's shape in the sample aspect it gives the frame, once that
+    // aspect is known; 255: the largest terms an MPEG-4 picture header can hold.
+    AppendAll(filters, {"setsar=sar=sar:max=255", Scale(*size), "setsar=sar=sar:max=255"});
     return filters;
 }
 

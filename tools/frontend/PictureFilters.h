@@ -8,30 +8,26 @@
 
 namespace pocketreel::tools {
 
-// Which field of an interlaced picture comes first in time.
-enum class FieldOrder { Progressive, TopFirst, BottomFirst };
+// Which field of an interlaced picture comes first in time; FromFrames: each decoded frame
+// says whether it is interlaced and which field comes first.
+enum class FieldOrder { FromFrames, Progressive, TopFirst, BottomFirst };
 
 // What the front-end knows of the source's picture (its first video stream that is not a
-// cover image) before ffmpeg touches it.
+// cover image) before ffmpeg touches it. Its size and sample aspect are ffmpeg's to read:
+// the filters decide on them as the frames arrive.
 struct PictureFacts {
-    int width = 0; // the stored frame; 0 when unknown
-    int height = 0;
-    Ratio sampleAspect{1, 1}; // 1:1 when the source does not say
     // How far ffmpeg turns the stored frame clockwise, by its display matrix, before our
     // filters see it: 0, 90, 180 or 270 degrees; any other angle is turned within the frame.
     int turnDegrees = 0;
-    FieldOrder fields = FieldOrder::Progressive; // "progressive" also when the source is silent
+    FieldOrder fields = FieldOrder::FromFrames;
 };
-
-// The picture's shape as a viewer sees it once it is upright (width:height, sample aspect
-// applied); none when the size is unknown.
-std::optional<Ratio> UprightShape(const PictureFacts& picture);
 
 // The video filters, after ffmpeg's own turn, that make the source's picture a frame of
 // `size` which the player shows at `shownAspect` (the whole frame: 16:9 for a PSP video,
 // width:height for a picture of square pixels).
 // - An interlaced picture is deinterlaced first, one frame per frame.
-// - A picture of 4:3 or wider fills the frame, stretched as PSP owners view their videos.
+// - A picture of 4:3 or wider (its size and sample aspect after the turn) fills the frame,
+//   stretched as PSP owners view their videos.
 // - A narrower one (portrait, square) keeps its shape at the frame's full height, with black
 //   bars at the sides.
 // Without a size the frame is the picture's own and only the deinterlacing applies.

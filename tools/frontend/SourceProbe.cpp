@@ -2,7 +2,10 @@
 
 #include "ChildProcess.h"
 #include "MediaValues.h"
+#include "MovieBox.h"
+#include "MovieBoxes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fcntl.h>
@@ -85,21 +88,6 @@ long Number(const Entries& entries, std::string_view key, long fallback = 0) {
     return error == std::errc() && end == text.data() + text.size() ? value : fallback;
 }
 
-// "16:15"; "0:1" (unknown) and anything else give 1:1.
-Ratio SampleAspect(std::string_view text) {
-    const std::size_t colon = text.find(':');
-    Ratio ratio;
-    if (colon == std::string_view::npos)
-        return ratio;
-    const auto [numEnd, numError] = std::from_chars(text.data(), text.data() + colon, ratio.num);
-    const auto [denEnd, denError] =
-        std::from_chars(text.data() + colon + 1, text.data() + text.size(), ratio.den);
-    if (numError != std::errc() || denError != std::errc() || numEnd != text.data() + colon ||
-        denEnd != text.data() + text.size() || ratio.num <= 0 || ratio.den <= 0)
-        return {1, 1};
-    return ratio;
-}
-
 // ffprobe gives the display matrix's counter-clockwise angle; ffmpeg turns the picture by
 // its opposite, rounded to whole degrees.
 int TurnDegrees(const Entries& stream) {
@@ -157,6 +145,24 @@ bool IsMpegStream(const std::string& path) {
     return n == static_cast<ssize_t>(sizeof head) && head[0] == 0x47 && head[188] == 0x47;
 }
 
+bool MayBeTurned(const std::string& path) {
+    char head[8] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof head))
+        return false;
+    // The boxes an MP4 or QuickTime file begins with.
+    const std::string_view type(head + 4, 4);
+    const auto movieStart = {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"};
+    if (std::find(movieStart.begin(), movieStart.end(), type) == movieStart.end())
+        return false;
+    const std::optional<std::string> movie = ReadMovieBox(path);
+    return !movie || MovieTransformsPicture(*movie);
+}
+
 ProbedSource ReadProbeReport(std::string_view report) {
     ProbedSource probed;
     probed.readable = true;
@@ -164,6 +170,7 @@ ProbedSource ReadProbeReport(std::string_view report) {
     const std::map<int, Entries> streams = Sections(report, "streams.stream.");
     const std::map<int, Entries> frames = Sections(report, "frames.frame.");
     bool pictureFound = false;
+    probed.picture.fields = FieldOrder::Progressive;
     for (const auto& [index, stream] : streams) {
         const std::string_view type = Value(stream, "codec_type");
         if (type == "audio")
@@ -175,9 +182,6 @@ ProbedSource ReadProbeReport(std::string_view report) {
             continue;
         pictureFound = true;
         PictureFacts& picture = probed.picture;
-        picture.width = static_cast<int>(Number(stream, "width"));
-        picture.height = static_cast<int>(Number(stream, "height"));
-        picture.sampleAspect = SampleAspect(Value(stream, "sample_aspect_ratio"));
         picture.turnDegrees = TurnDegrees(stream);
         picture.fields = FieldsOf(stream, static_cast<int>(Number(stream, "index", index)), frames);
     }
@@ -187,7 +191,7 @@ ProbedSource ReadProbeReport(std::string_view report) {
 ProbedSource ProbeSource(const std::string& url) {
     const ChildResult result = RunChild(
         {"ffprobe", "-v", "error", "-read_intervals", std::string(kFramesLooked), "-show_entries",
-         "format=duration:stream=index,codec_type,width,height,sample_aspect_ratio,field_order"
+         "format=duration:stream=index,codec_type,field_order"
          ":stream_disposition=attached_pic:stream_side_data=rotation"
          ":frame=stream_index,interlaced_frame,top_field_first",
          "-of", "flat", url});

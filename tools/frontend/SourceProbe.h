@@ -12,12 +12,17 @@ namespace pocketreel::tools {
 // by time in these lands near, not at, the wanted frame, so the front-ends seek in two parts.
 bool IsMpegStream(const std::string& path);
 
+// Whether ffmpeg may turn the source's picture by a display matrix before the filters see it.
+// Only MP4 and QuickTime files carry one: such a file may when its movie asks for any
+// transform, or when it looks like one but its movie box cannot be read.
+bool MayBeTurned(const std::string& path);
+
 struct ProbedSource {
     bool readable = false; // ffprobe could open it as media
     bool hasVideo = false;
     bool hasAudio = false;
     std::int64_t durationUs = -1; // -1 when unknown
-    PictureFacts picture;         // of the picture the front-ends convert
+    PictureFacts picture;         // of the picture the front-ends convert, its fields as named
     int stoppedBySignal = 0;      // a termination signal arrived while probing
 };
 
@@ -28,7 +33,7 @@ ProbedSource ProbeSource(const std::string& url);
 // frames.frame.<n>.<key>=...) says about the source. The picture is the first video stream
 // that is not a cover image (the one "-map 0:V:0" takes). It is interlaced when its field
 // order says so (tt, bb, tb, bt) or, when the order is unknown, as DV leaves it, when its
-// first decoded frame is flagged interlaced.
+// first decoded frame is flagged interlaced; progressive otherwise.
 ProbedSource ReadProbeReport(std::string_view report);
 
 } // namespace pocketreel::tools

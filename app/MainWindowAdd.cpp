@@ -6,6 +6,7 @@
 
 #include "app/CodecHelpDialog.h"
 #include "app/ConversionListView.h"
+#include "app/FileNameBytes.h"
 #include "app/LengthReader.h"
 #include "app/VideoFileTypes.h"
 #include "convert/ProgressDialog.h"
@@ -68,7 +69,7 @@ void MainWindow::addFiles(const QStringList& files) {
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(files.size()));
     for (const QString& file : files)
-        paths.push_back(QFile::encodeName(file).toStdString());
+        paths.push_back(FileNameBytes(file));
     addFiles(paths);
 }
 

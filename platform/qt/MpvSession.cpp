@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -15,6 +16,8 @@ namespace {
 
 // Observed properties, told apart by their reply ids.
 enum ObservedProperty : std::uint64_t { kDisplayWidth = 1, kDisplayHeight, kEofReached, kIdle };
+// Requests are numbered after the observed properties.
+constexpr std::uint64_t kFirstRequest = 100;
 
 // Nothing of the user's mpv set-up, no on-screen controls, no automatic companions; the
 // file opens paused and stays open at its end, and seeks land on the exact frame. The
@@ -105,6 +108,8 @@ void MpvSession::SetVideoWindow(VideoWindow* window) {
 }
 
 int MpvSession::LoadFile(const std::string& path) {
+    // Answers about an earlier file are of no use any more.
+    m_flagReplies.clear();
     const int error = Command({"loadfile", path, "replace"});
     if (error == 0)
         ++m_loadsRequested;
@@ -112,13 +117,19 @@ int MpvSession::LoadFile(const std::string& path) {
 }
 
 bool MpvSession::StopAndWait(std::chrono::milliseconds timeout) {
+    // A stop that reaches the player before a file it was told to load has started leaves
+    // that file unstarted and unended, and no event would tell; so the file starts first.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    WaitUntil([this] { return m_events.filesStarted >= m_loadsRequested; }, timeout);
     Command({"stop"});
     return WaitUntil(
         [this] {
             return m_events.idle && m_events.filesStarted >= m_loadsRequested &&
                    m_events.filesEnded >= m_events.filesStarted;
         },
-        timeout);
+        std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                     deadline - std::chrono::steady_clock::now()),
+                 std::chrono::milliseconds(0)));
 }
 
 int MpvSession::Command(const std::vector<std::string>& arguments) {
@@ -147,6 +158,24 @@ std::optional<bool> MpvSession::FlagProperty(const char* name) {
     return value != 0;
 }
 
+std::uint64_t MpvSession::RequestFlag(const char* name) {
+    const std::uint64_t request = kFirstRequest + ++m_lastRequest;
+    if (MpvLibrary::Get().getPropertyAsync(m_mpv, request, name, MPV_FORMAT_FLAG) < 0)
+        m_flagReplies[request] = std::nullopt;
+    return request;
+}
+
+std::optional<std::optional<bool>> MpvSession::FlagReply(std::uint64_t request) const {
+    const auto reply = m_flagReplies.find(request);
+    if (reply == m_flagReplies.end())
+        return std::nullopt;
+    return reply->second;
+}
+
+void MpvSession::SetPumpHandler(std::function<void()> handler) {
+    m_pumpHandler = std::move(handler);
+}
+
 bool MpvSession::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -170,6 +199,8 @@ void MpvSession::Pump() {
         ServiceRender();
     if (m_eventsPending)
         DrainEvents();
+    if (m_pumpHandler)
+        m_pumpHandler();
 }
 
 void MpvSession::Redraw() {
@@ -209,6 +240,14 @@ void MpvSession::DrainEvents() {
             ++m_events.restarts;
             m_events.restartPending = false;
             break;
+        case MPV_EVENT_GET_PROPERTY_REPLY: {
+            const auto* property = static_cast<const mpv_event_property*>(event->data);
+            std::optional<bool> flag;
+            if (event->error >= 0 && property->format == MPV_FORMAT_FLAG && property->data)
+                flag = *static_cast<const int*>(property->data) != 0;
+            m_flagReplies[event->reply_userdata] = flag;
+            break;
+        }
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<const mpv_event_property*>(event->data);
             const bool known = property->format != MPV_FORMAT_NONE && property->data;

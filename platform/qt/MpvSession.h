@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -58,6 +59,12 @@ public:
 
     // Starts loading a file (paused or not as the "pause" property says).
     int LoadFile(const std::string& path);
+    // The player holds a file, or was told to load one: a stop has something to end. (Its
+    // idle flag alone still says idle for a while after a load was asked for.)
+    bool HasFile() const {
+        return !m_events.idle || m_events.filesStarted < m_loadsRequested ||
+               m_events.filesEnded < m_events.filesStarted;
+    }
     // Ends the file (and any playlist it led to) and waits until the player is idle.
     bool StopAndWait(std::chrono::milliseconds timeout);
 
@@ -66,6 +73,15 @@ public:
     int SetProperty(const char* name, const std::string& value);
     std::optional<double> DoubleProperty(const char* name);
     std::optional<bool> FlagProperty(const char* name);
+    // Asks for a flag without waiting for the player, whose core may be waiting for a frame
+    // to be rendered on this very thread; the answer arrives with the events (FlagReply).
+    std::uint64_t RequestFlag(const char* name);
+    // The answer to a request once it has arrived: the flag, or none when the player has no
+    // such property.
+    std::optional<std::optional<bool>> FlagReply(std::uint64_t request) const;
+
+    // Runs after every Pump, once the events and frames so far are handled; none by default.
+    void SetPumpHandler(std::function<void()> handler);
 
     // Drains pending events and renders until done() holds; false when the time ran out.
     bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
@@ -89,6 +105,9 @@ private:
     static void OnRenderUpdate(void* self);
 
     int m_loadsRequested = 0;
+    std::uint64_t m_lastRequest = 0;
+    std::map<std::uint64_t, std::optional<bool>> m_flagReplies;
+    std::function<void()> m_pumpHandler;
     mpv_handle* m_mpv = nullptr;
     mpv_render_context* m_render = nullptr;
     QPointer<VideoWindow> m_window;

@@ -284,7 +284,7 @@ void FilterGraph::AdvanceRender() {
         if (ended())
             return EndRender(EndedReason(now));
         if (now.restarts > render.before.restarts && !now.restartPending &&
-            !now.videoSize.isEmpty())
+            !now.videoSize.isEmpty() && now.quarterTurnsKnown)
             return EndRender({});
         if (late())
             return EndRender("its first picture did not come in time");

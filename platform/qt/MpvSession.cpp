@@ -220,10 +220,20 @@ void MpvSession::DrainEvents() {
             m_events.idle = false;
             m_events.eofReached = false;
             m_events.quarterTurns = 0;
+            m_events.quarterTurnsKnown = false;
+            m_turnsRequest = 0;
             break;
         case MPV_EVENT_FILE_LOADED:
             ++m_events.filesLoaded;
-            m_events.quarterTurns = StoredQuarterTurns();
+            // Not waited for: the player's core may be waiting for its first frame to be
+            // rendered on this very thread.
+            m_turnsRequest = kFirstRequest + ++m_lastRequest;
+            if (MpvLibrary::Get().getPropertyAsync(m_mpv, m_turnsRequest,
+                                                   "current-tracks/video/demux-rotation",
+                                                   MPV_FORMAT_INT64) < 0) {
+                m_turnsRequest = 0;
+                m_events.quarterTurnsKnown = true;
+            }
             break;
         case MPV_EVENT_END_FILE: {
             const auto* ended = static_cast<const mpv_event_end_file*>(event->data);
@@ -241,6 +251,10 @@ void MpvSession::DrainEvents() {
             m_events.restartPending = false;
             break;
         case MPV_EVENT_GET_PROPERTY_REPLY: {
+            if (event->reply_userdata == m_turnsRequest && m_turnsRequest != 0) {
+                TakeStoredQuarterTurns(*event);
+                break;
+            }
             const auto* property = static_cast<const mpv_event_property*>(event->data);
             std::optional<bool> flag;
             if (event->error >= 0 && property->format == MPV_FORMAT_FLAG && property->data)
@@ -277,14 +291,19 @@ void MpvSession::DrainEvents() {
 
 // mpv reads the display matrix as whole degrees clockwise (unavailable when there is none);
 // a matrix written with float rounding may say 89 or 271, so it is taken to the nearest
-// quarter turn.
-int MpvSession::StoredQuarterTurns() {
+// quarter turn. A frame shown before the answer came is painted again, turned.
+void MpvSession::TakeStoredQuarterTurns(const mpv_event& reply) {
+    m_turnsRequest = 0;
+    const auto* property = static_cast<const mpv_event_property*>(reply.data);
     std::int64_t degrees = 0;
-    if (MpvLibrary::Get().getProperty(m_mpv, "current-tracks/video/demux-rotation",
-                                      MPV_FORMAT_INT64, &degrees) < 0)
-        return 0;
-    const std::int64_t turns = (degrees % 360 + 360 + 45) / 90 % 4;
-    return static_cast<int>(turns);
+    if (reply.error >= 0 && property->format == MPV_FORMAT_INT64 && property->data)
+        degrees = *static_cast<const std::int64_t*>(property->data);
+    const int turns = static_cast<int>((degrees % 360 + 360 + 45) / 90 % 4);
+    m_events.quarterTurnsKnown = true;
+    if (turns == m_events.quarterTurns)
+        return;
+    m_events.quarterTurns = turns;
+    Redraw();
 }
 
 void MpvSession::ServiceRender() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+struct mpv_event;
 struct mpv_handle;
 struct mpv_render_context;
 
@@ -36,8 +37,10 @@ struct PlayerEvents {
     bool idle = true;
     QSize videoSize; // display size of the picture as stored, empty while unknown
     // Quarter turns clockwise that stand the stored picture upright (its display matrix, as
-    // a phone writes it); the player itself is told not to turn it.
+    // a phone writes it); the player itself is told not to turn it. Asked for when a file has
+    // loaded, and known a little later.
     int quarterTurns = 0;
+    bool quarterTurnsKnown = false;
 };
 
 // One libmpv player with the software renderer, driven from the thread that created it.
@@ -95,7 +98,7 @@ public:
 
 private:
     void DrainEvents();
-    int StoredQuarterTurns();
+    void TakeStoredQuarterTurns(const mpv_event& reply);
     void ServiceRender();
     void RenderFrame();
     // From mpv's threads: marks the work, wakes a blocking wait and posts one queued Pump.
@@ -106,6 +109,7 @@ private:
 
     int m_loadsRequested = 0;
     std::uint64_t m_lastRequest = 0;
+    std::uint64_t m_turnsRequest = 0; // the request for the loaded file's display matrix
     std::map<std::uint64_t, std::optional<bool>> m_flagReplies;
     std::function<void()> m_pumpHandler;
     mpv_handle* m_mpv = nullptr;

@@ -1,5 +1,8 @@
 #include "app/LengthReader.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
 
 // A thread a core: reading is mostly parsing, and a busy disk serves few readers better.
@@ -21,31 +24,59 @@ LengthReader::~LengthReader() {
 
 void LengthReader::read(std::uint64_t ticket, const std::string& path) {
     ++m_unanswered;
-    queue({ticket, path, m_generation.load(), {}}, false);
+    queue({ticket, path, m_generation.load(), {}, {}}, false);
 }
 
-void LengthReader::runFirst(std::function<void()> work) {
-    queue({0, {}, m_generation.load(), std::move(work)}, true);
+void LengthReader::runFirst(std::function<void()> work, std::function<void()> done) {
+    queue({0, {}, m_generation.load(), std::move(work), std::move(done)}, true);
 }
+
+namespace {
+
+const QEvent::Type kStartThreads = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+} // namespace
 
 void LengthReader::queue(Request request, bool first) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (first)
+            m_queue.push_front(std::move(request));
+        else
+            m_queue.push_back(std::move(request));
+    }
+    if (!m_threads.empty()) {
+        m_wake.notify_one();
+        return;
+    }
+    // The threads start once the owner's thread has painted what it was asked to paint so far
+    // (paints are posted at low priority too, and come first): the first reads load FFmpeg's
+    // libraries, which holds glibc's loader lock for a while, and a paint that starts a helper
+    // thread meanwhile, as Qt's raster engine does for large fills, would wait for it.
+    if (!m_startPosted) {
+        m_startPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(kStartThreads), Qt::LowEventPriority);
+    }
+}
+
+void LengthReader::customEvent(QEvent* event) {
+    if (event->type() == kStartThreads)
+        startThreads();
+}
+
+// All threads start together, before any of them can load a library: starting one while
+// another loads would wait for the loader, here on the owner's thread.
+void LengthReader::startThreads() {
     const std::lock_guard lock(m_mutex);
-    if (first)
-        m_queue.push_front(std::move(request));
-    else
-        m_queue.push_back(std::move(request));
-    // All threads start at the first request, while they cannot take it yet: a thread that
-    // has started reading loads FFmpeg's libraries, and starting another thread meanwhile
-    // would wait for the loader, here on the UI thread.
     while (m_threads.size() < m_cores)
         m_threads.emplace_back([this] { work(); });
-    m_wake.notify_one();
+    m_wake.notify_all();
 }
 
 void LengthReader::cancel() {
     {
         const std::lock_guard lock(m_mutex);
-        m_queue.clear();
+        std::erase_if(m_queue, [](const Request& request) { return !request.task; });
     }
     ++m_generation;
     m_unanswered = 0;
@@ -64,6 +95,8 @@ void LengthReader::work() {
         lock.unlock();
         if (request.task) {
             request.task();
+            if (request.done)
+                QMetaObject::invokeMethod(this, std::move(request.done), Qt::QueuedConnection);
             lock.lock();
             continue;
         }

@@ -29,9 +29,11 @@ public:
 
     // Queues a file; its answer carries the ticket.
     void read(std::uint64_t ticket, const std::string& path);
-    // Runs work on one of the reader's threads before the files queued so far; no answer.
-    void runFirst(std::function<void()> work);
-    // Drops the queued files and stops the reads under way; none of them is answered.
+    // Runs work on one of the reader's threads before the files queued so far, then done (if
+    // any) on the owner's thread.
+    void runFirst(std::function<void()> work, std::function<void()> done = {});
+    // Drops the queued files and stops the reads under way; none of them is answered. Work
+    // queued with runFirst still runs.
     void cancel();
     // Files asked for whose answer has not arrived yet.
     int unanswered() const { return m_unanswered; }
@@ -39,15 +41,20 @@ public:
 signals:
     void lengthRead(std::uint64_t ticket, const pocketreel::MediaLength& length);
 
+protected:
+    void customEvent(QEvent* event) override;
+
 private:
     struct Request {
         std::uint64_t ticket;
         std::string path;
         std::uint64_t generation;
         std::function<void()> task; // instead of a file, when set
+        std::function<void()> done; // after the task, on the owner's thread
     };
 
     void queue(Request request, bool first);
+    void startThreads();
     void work();
     void answer(const Request& request, const pocketreel::MediaLength& length);
 
@@ -56,6 +63,7 @@ private:
     std::deque<Request> m_queue;
     const std::size_t m_cores;
     std::vector<std::thread> m_threads;
+    bool m_startPosted = false; // on the owner's thread only
     int m_idleThreads = 0;
     bool m_stopping = false;
     // Raised by cancel: a read of an earlier generation stops and is not answered.

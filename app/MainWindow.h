@@ -75,6 +75,8 @@ public:
     void addFiles(const QStringList& files);
     // True while lengths of added rows are still being read.
     bool isReadingLengths() const;
+    // True while the row selected by an add is still on its way into the preview.
+    bool isLoadingPreview() const;
     // "Browse...": also run by the PSP window's own "Browse".
     void browseOutputFolder();
     // "Connect PSP": also run by the progress window's "Copy to PSP".
@@ -106,7 +108,11 @@ private:
     void showReadingProgress();
     void endAdd();
     void cancelAdd();
+    void previewAddedRow(int row, bool readable);
+    void onPlayerTried();
     void showAddedRowInPreview(int row, bool readable);
+    void onAddedRowRendered(std::uint64_t key, const std::string& failure);
+    void showAddedRowSpan(int row);
     // "Convert" while lengths are being read waits for them, the progress window saying so;
     // false when the user cancelled the wait.
     bool waitForRowLengths();
@@ -190,6 +196,12 @@ private:
     // The row the preview takes once its length is known; 0 once the user chose a row.
     std::uint64_t m_previewRowKey = 0;
     bool m_previewRowReadable = false;
+    // The preview's player has been made on a reader's thread and handed to the preview (or
+    // could not be made there).
+    bool m_playerTried = false;
+    // The row of an add that waits for that player before it goes into the preview.
+    std::uint64_t m_previewWaitingKey = 0;
+    bool m_previewWaitingReadable = false;
     bool m_waitingToConvert = false;
 
     // The preview

@@ -15,7 +15,7 @@
 #include "widgets/PlacedControls.h"
 
 #include "platform/qt/FilterGraph.h"
-#include "platform/qt/MpvLibrary.h"
+#include "platform/qt/MpvSession.h"
 
 #include "FileNumbering.h"
 #include "Folders.h"
@@ -31,6 +31,7 @@
 
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -65,6 +66,10 @@ bool MainWindow::isReadingLengths() const {
     return !m_unreadRows.empty();
 }
 
+bool MainWindow::isLoadingPreview() const {
+    return m_previewWaitingKey != 0 || m_previewGraph->Rendering();
+}
+
 void MainWindow::addFiles(const QStringList& files) {
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(files.size()));
@@ -86,16 +91,23 @@ void MainWindow::addFiles(const std::vector<std::string>& paths) {
     }
     if (!jobs.empty()) {
         pocketreel::SaveFileNumber(m_settings, m_paths.ConfigIni);
-        // The preview's player takes longer to load than a window to build; it is loaded on
-        // another thread while the lengths are read, and only started on this one.
-        if (!m_previewGraph->Active())
-            m_lengthReader->runFirst([] {
-                try {
-                    pocketreel::MpvLibrary::Get();
-                } catch (const std::exception&) {
-                    // The preview tells why it cannot start when it is asked to.
-                }
-            });
+        // The preview's player takes longer to load and to start than a window to build; it
+        // is made on another thread while the lengths are read.
+        if (!m_playerTried) {
+            auto player = std::make_shared<std::unique_ptr<pocketreel::MpvSession>>();
+            m_lengthReader->runFirst(
+                [player, owner = thread()] {
+                    try {
+                        *player = pocketreel::FilterGraph::MakePlayer(owner);
+                    } catch (const std::exception&) {
+                        // The preview tells why it cannot start when it is asked to.
+                    }
+                },
+                [this, player] {
+                    m_previewGraph->AdoptPlayer(std::move(*player));
+                    RunShowingErrors([this] { onPlayerTried(); });
+                });
+        }
         const std::uint64_t firstKey = m_lastRowKey + 1;
         m_conversionList->appendJobs(jobs, firstKey);
         for (const pocketreel::ConversionJob& job : jobs) {
@@ -163,11 +175,8 @@ void MainWindow::showReadingProgress() {
 // The refusals come first, in one message, then one codec help names every file that could
 // not be read.
 void MainWindow::endAdd() {
-    // The selected row of the add goes into the preview once, after the add, unless the user
-    // has chosen a row meanwhile.
-    const int previewRow = m_conversionList->rowWithKey(std::exchange(m_previewRowKey, 0));
-    if (previewRow >= 0 && previewRow == m_conversionList->selectedRow())
-        showAddedRowInPreview(previewRow, m_previewRowReadable);
+    const std::uint64_t previewKey = std::exchange(m_previewRowKey, 0);
+    const bool previewReadable = m_previewRowReadable;
     m_readingLabel->hide();
     m_cancelAddShortcut->setEnabled(false);
     m_addTotal = 0;
@@ -185,6 +194,12 @@ void MainWindow::endAdd() {
         m_codecHelpDialog->setFiles(names);
         m_codecHelpDialog->exec();
     }
+    // The selected row of the add goes into the preview once, after the add, unless the user
+    // has chosen a row meanwhile. It loads after the messages, so a preview that cannot open
+    // it shows its own codec help rather than one over the add's.
+    const int previewRow = m_conversionList->rowWithKey(previewKey);
+    if (previewRow >= 0 && previewRow == m_conversionList->selectedRow())
+        previewAddedRow(previewRow, previewReadable);
 }
 
 // Escape: the rows whose lengths are not known yet go; those already read stay.
@@ -200,21 +215,58 @@ void MainWindow::cancelAdd() {
     endAdd();
 }
 
+// Making the player on this thread would hold it up for as long as that takes, and longer while
+// a reader's thread loads the player's library, so the row waits for the player.
+void MainWindow::previewAddedRow(int row, bool readable) {
+    if (!m_playerTried) {
+        m_previewWaitingKey = m_conversionList->rowKey(row);
+        m_previewWaitingReadable = readable;
+        return;
+    }
+    showAddedRowInPreview(row, readable);
+}
+
+void MainWindow::onPlayerTried() {
+    m_playerTried = true;
+    const int row = m_conversionList->rowWithKey(std::exchange(m_previewWaitingKey, 0));
+    if (row >= 0 && row == m_conversionList->selectedRow())
+        showAddedRowInPreview(row, m_previewWaitingReadable);
+}
+
 // The selected row of the add, once its length is known, as "Add" always left the preview: the
-// file loaded, the trim bar over the row's span. A file the preview cannot open leaves it
-// empty; the codec help names it with the others.
+// file loaded, the trim bar over the row's span. The file is loaded while this thread goes on
+// painting and answering keys. A file the preview cannot open leaves it empty, and the codec
+// help names it.
 void MainWindow::showAddedRowInPreview(int row, bool readable) {
-    const pocketreel::ConversionJob job = m_conversionList->job(row);
     m_previewGraph->SetActive(false);
     m_previewGraph->SetActive(true);
-    if (readable) {
-        try {
-            m_previewGraph->RenderFile(job.Source);
-        } catch (const std::exception& error) {
-            m_unreadableFiles[m_conversionList->rowKey(row)] = job.Source;
-            m_conversionList->markUnreadable(row, error.what());
-        }
+    if (!readable) {
+        showAddedRowSpan(row);
+        return;
     }
+    const std::uint64_t key = m_conversionList->rowKey(row);
+    m_previewGraph->StartRenderFile(m_conversionList->job(row).Source,
+                                    [this, key](const std::string& failure) {
+                                        RunShowingErrors([&] { onAddedRowRendered(key, failure); });
+                                    });
+}
+
+void MainWindow::onAddedRowRendered(std::uint64_t key, const std::string& failure) {
+    const int row = m_conversionList->rowWithKey(key);
+    if (row < 0)
+        return;
+    if (!failure.empty())
+        m_conversionList->markUnreadable(row, failure);
+    showAddedRowSpan(row);
+    // The codec help may be open already, for a later add; the row's mark then tells.
+    if (!failure.empty() && m_codecHelpDialog != nullptr && !m_codecHelpDialog->isVisible()) {
+        m_codecHelpDialog->setFiles({Readable(m_conversionList->job(row).Source)});
+        m_codecHelpDialog->exec();
+    }
+}
+
+void MainWindow::showAddedRowSpan(int row) {
+    const pocketreel::ConversionJob job = m_conversionList->job(row);
     m_trimBar->reset();
     m_trimBar->setSpan(QString::fromStdString(job.BeginTime), QString::fromStdString(job.EndTime));
     m_trimBar->rewindToBeginMarker();

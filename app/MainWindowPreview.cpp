@@ -87,6 +87,7 @@ void MainWindow::onRowClicked() {
         return;
     // The user's choice: an add still reading lengths no longer moves the preview.
     m_previewRowKey = 0;
+    m_previewWaitingKey = 0;
     const pocketreel::ConversionJob job = m_conversionList->job(row);
     m_previewGraph->SetActive(false);
     m_previewGraph->SetActive(true);

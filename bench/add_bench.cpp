@@ -2,10 +2,10 @@
 // made, the program's windows start and the files are added as the command line adds them.
 // Prints "add <N>: <s> s" (every End Time filled), "first paint: <ms> ms" (from the start of
 // the process to the main window's first paint) and "longest stall: <ms> ms" (the longest gap
-// between two ticks of a 10 ms timer on the UI thread during the add); targets 5 s, 500 ms and
-// 100 ms for 500 files on two cores. The reference, measured in the same run: the preview
-// rendering each file to learn its length, as adding did before, on a sample of the files.
-// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/add_bench [N]
+// between two ticks of a 10 ms timer on the UI thread during the add, until the selected row
+// shows in the preview); targets 5 s, 500 ms and 100 ms for 500 files on two cores. The reference,
+// measured in the same run: the preview rendering each file to learn its length, as adding did
+// before, on a sample of the files. Run by hand: QT_QPA_PLATFORM=offscreen build/bin/add_bench [N]
 
 #include "app/AppPaths.h"
 #include "app/AppWindows.h"
@@ -106,8 +106,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Clock::time_point addEnd = Clock::now();
+    // The add is over for the user once the selected row shows in the preview; the ticks go
+    // on until then.
+    if (!QTest::qWaitFor([&] { return !window.isLoadingPreview(); }, 60000)) {
+        std::fprintf(stderr, "the preview did not show the selected row within a minute\n");
+        return 1;
+    }
+    const Clock::time_point previewEnd = Clock::now();
     ticker.stop();
-    ticks.push_back(addEnd);
+    ticks.push_back(previewEnd);
     // The gaps between ticks, longest first, with when each began.
     std::vector<std::pair<double, double>> gaps;
     for (std::size_t i = 1; i < ticks.size(); ++i)
@@ -139,7 +146,9 @@ int main(int argc, char** argv) {
     std::printf("first paint: %.0f ms (application %.0f ms, windows %.0f ms)\n",
                 firstPaint.at ? applicationMs + Milliseconds(start, *firstPaint.at) : -1.0,
                 applicationMs, firstPaint.at ? Milliseconds(start, *firstPaint.at) : -1.0);
-    std::printf("longest stall: %.0f ms (%zu ticks)\n", stall, ticks.size());
+    std::printf("preview shown: %.0f ms after the add began\n", Milliseconds(addStart, previewEnd));
+    std::printf("longest stall: %.0f ms (%zu ticks, until the preview showed)\n", stall,
+                ticks.size());
     std::printf("longest gaps (ms, at ms after the add began):");
     for (std::size_t i = 0; i < std::min<std::size_t>(gaps.size(), 4); ++i)
         std::printf(" %.0f at %.0f;", gaps[i].first, gaps[i].second);

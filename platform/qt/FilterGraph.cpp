@@ -7,11 +7,15 @@
 
 #include <mpv/client.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -80,6 +84,9 @@ void UseCNumericLocale() {
 FilterGraph::FilterGraph(QObject* parent) : QObject(parent) {}
 
 FilterGraph::~FilterGraph() {
+    m_render.reset();
+    if (m_session)
+        m_session->SetPumpHandler({});
     if (m_window)
         m_window->SetResizeHandler({});
 }
@@ -122,18 +129,40 @@ VideoWindow* FilterGraph::GetVideoWindow() const {
     return m_window;
 }
 
+std::unique_ptr<MpvSession> FilterGraph::MakePlayer(QThread* owner) {
+    auto player = std::make_unique<MpvSession>(AudioOutput());
+    // Its queued calls, those the player has posted already included, go to the graph's thread.
+    player->moveToThread(owner);
+    return player;
+}
+
+void FilterGraph::AdoptPlayer(std::unique_ptr<MpvSession> player) {
+    if (!m_session && player)
+        Attach(std::move(player));
+}
+
 MpvSession& FilterGraph::Session() {
-    if (!m_session) {
-        m_session = std::make_unique<MpvSession>(AudioOutput());
-        m_session->SetVideoWindow(m_window);
-    }
+    if (!m_session)
+        Attach(std::make_unique<MpvSession>(AudioOutput()));
     return *m_session;
 }
 
+void FilterGraph::Attach(std::unique_ptr<MpvSession> session) {
+    m_session = std::move(session);
+    m_session->SetVideoWindow(m_window);
+    m_session->SetPumpHandler([this] {
+        if (m_render)
+            AdvanceRender();
+    });
+}
+
 void FilterGraph::Close() {
+    m_render.reset();
+    ++m_renderTicket;
+    m_renderDonePosted = false;
     if (!m_session)
         return;
-    if (!m_session->Events().idle || m_loaded)
+    if (m_session->HasFile() || m_loaded)
         m_session->StopAndWait(kStopTimeout);
     m_loaded = false;
     m_stopped = false;
@@ -144,53 +173,152 @@ void FilterGraph::Close() {
         m_window->ClearFrame();
 }
 
-void FilterGraph::FailRender(const std::string& path, const std::string& reason) {
-    // Whatever the player went on to (a playlist's entries) ends here; the graph stays empty.
-    m_session->StopAndWait(kStopTimeout);
-    throw std::runtime_error("Cannot render " + path + ": " + reason);
-}
+// A load under way: what it waits for next and until when.
+struct FilterGraph::PendingRender {
+    enum class Stage { Opening, Checking, FirstFrame };
+
+    std::string path;
+    RenderDone done;
+    bool waited = false; // RenderFile waits for it: done runs at once, not from the event loop
+    Stage stage = Stage::Opening;
+    PlayerEvents before;
+    std::uint64_t pictureRequest = 0;
+    std::uint64_t albumArtRequest = 0;
+    std::chrono::steady_clock::time_point deadline;
+};
 
 void FilterGraph::RenderFile(const std::string& path) {
+    std::optional<std::string> failure;
+    BeginRender(
+        path, [&failure](const std::string& message) { failure = message; }, true);
+    while (!failure && m_render) {
+        // The session's pump moves the load on; waking at its deadline ends a load that hangs.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            m_render->deadline - std::chrono::steady_clock::now());
+        m_session->WaitUntil([&failure] { return failure.has_value(); },
+                             std::max(left, std::chrono::milliseconds(1)));
+        if (!failure && m_render)
+            AdvanceRender();
+    }
+    if (!failure)
+        throw std::runtime_error("Cannot render " + path + ": its load was abandoned");
+    if (!failure->empty())
+        throw std::runtime_error(*failure);
+}
+
+void FilterGraph::StartRenderFile(const std::string& path, RenderDone done) {
+    BeginRender(path, std::move(done), false);
+}
+
+void FilterGraph::BeginRender(const std::string& path, RenderDone done, bool waited) {
     SetActive(true);
     Close();
     MpvSession& session = Session();
+    m_render = std::make_unique<PendingRender>();
+    m_render->path = path;
+    m_render->done = std::move(done);
+    m_render->waited = waited;
+    m_render->deadline = std::chrono::steady_clock::now() + kLoadTimeout;
     if (const std::string reason = UnreadableReason(path); !reason.empty())
-        FailRender(path, reason);
+        return EndRender(reason);
 
     session.SetProperty("end", "none");
     session.SetProperty("pause", "yes");
-    const PlayerEvents before = session.Events();
+    m_render->before = session.Events();
     if (const int error = session.LoadFile(path); error < 0)
-        FailRender(path, MpvLibrary::Get().errorString(error));
+        return EndRender(MpvLibrary::Get().errorString(error));
+    if (!waited) {
+        QTimer::singleShot(kLoadTimeout, this, [this, ticket = m_renderTicket] {
+            if (m_render && ticket == m_renderTicket)
+                AdvanceRender();
+        });
+    }
+}
+
+// Called after every pump of the player while a load is under way; never waits itself, because
+// the player's core may be waiting for a frame to be rendered on this thread.
+void FilterGraph::AdvanceRender() {
+    PendingRender& render = *m_render;
+    MpvSession& session = *m_session;
     const PlayerEvents& now = session.Events();
-    const auto ended = [&] { return now.filesEnded > before.filesEnded; };
+    const auto ended = [&] { return now.filesEnded > render.before.filesEnded; };
+    const auto late = [&] { return std::chrono::steady_clock::now() >= render.deadline; };
+    switch (render.stage) {
+    case PendingRender::Stage::Opening:
+        if (now.filesLoaded == render.before.filesLoaded) {
+            if (ended())
+                return EndRender(EndedReason(now));
+            if (late())
+                return EndRender("it did not open in time");
+            return;
+        }
+        // Audio-only files and still pictures open as well; the preview needs moving pictures.
+        render.pictureRequest = session.RequestFlag("current-tracks/video/image");
+        render.albumArtRequest = session.RequestFlag("current-tracks/video/albumart");
+        render.stage = PendingRender::Stage::Checking;
+        render.deadline = std::chrono::steady_clock::now() + kLoadTimeout;
+        if (!render.waited) {
+            QTimer::singleShot(kLoadTimeout, this, [this, ticket = m_renderTicket] {
+                if (m_render && ticket == m_renderTicket)
+                    AdvanceRender();
+            });
+        }
+        [[fallthrough]];
+    case PendingRender::Stage::Checking: {
+        const std::optional<std::optional<bool>> picture = session.FlagReply(render.pictureRequest);
+        const std::optional<std::optional<bool>> albumArt =
+            session.FlagReply(render.albumArtRequest);
+        if (!picture || !albumArt) {
+            if (late())
+                return EndRender("its first picture did not come in time");
+            return;
+        }
+        if (!*picture || albumArt->value_or(false))
+            return EndRender("it has no video track");
+        if (**picture)
+            return EndRender("it is a still picture, not a video");
+        render.stage = PendingRender::Stage::FirstFrame;
+        [[fallthrough]];
+    }
+    case PendingRender::Stage::FirstFrame:
+        if (ended())
+            return EndRender(EndedReason(now));
+        if (now.restarts > render.before.restarts && !now.restartPending &&
+            !now.videoSize.isEmpty() && now.quarterTurnsKnown)
+            return EndRender({});
+        if (late())
+            return EndRender("its first picture did not come in time");
+        return;
+    }
+}
 
-    if (!session.WaitUntil([&] { return ended() || now.filesLoaded > before.filesLoaded; },
-                           kLoadTimeout))
-        FailRender(path, "it did not open in time");
-    if (now.filesLoaded == before.filesLoaded)
-        FailRender(path, EndedReason(now));
-
-    // Audio-only files and still pictures open as well; the preview needs moving pictures.
-    const std::optional<bool> picture = session.FlagProperty("current-tracks/video/image");
-    if (!picture || session.FlagProperty("current-tracks/video/albumart").value_or(false))
-        FailRender(path, "it has no video track");
-    if (*picture)
-        FailRender(path, "it is a still picture, not a video");
-
-    if (!session.WaitUntil(
-            [&] {
-                return ended() || (now.restarts > before.restarts && !now.restartPending &&
-                                   !now.videoSize.isEmpty());
-            },
-            kLoadTimeout))
-        FailRender(path, "its first picture did not come in time");
-    if (ended())
-        FailRender(path, EndedReason(now));
-
-    m_loaded = true;
-    m_stopped = true;
-    m_playing = false;
+void FilterGraph::EndRender(const std::string& failure) {
+    const std::unique_ptr<PendingRender> render = std::move(m_render);
+    if (failure.empty()) {
+        m_loaded = true;
+        m_stopped = true;
+        m_playing = false;
+    } else {
+        // Whatever the player went on to (a playlist's entries) ends here; the graph stays
+        // empty.
+        m_session->StopAndWait(kStopTimeout);
+    }
+    const std::string message =
+        failure.empty() ? std::string() : "Cannot render " + render->path + ": " + failure;
+    if (render->waited) {
+        render->done(message);
+        return;
+    }
+    m_renderDonePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, ticket = m_renderTicket, done = std::move(render->done), message] {
+            if (ticket != m_renderTicket)
+                return;
+            m_renderDonePosted = false;
+            done(message);
+        },
+        Qt::QueuedConnection);
 }
 
 GraphState FilterGraph::GetState() const {

@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QPointer>
 
+class QThread;
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +40,13 @@ public:
     // default output, which falls back to no sound when no device answers.
     static void SetAudioOutput(const std::string& name);
 
+    // Making the player takes a while (tens of milliseconds): a caller may make it ahead, on
+    // another thread, for the graph to take (AdoptPlayer) instead of making its own when it is
+    // first activated. owner is the graph's thread. Throws as activating the graph would.
+    static std::unique_ptr<MpvSession> MakePlayer(QThread* owner);
+    // Takes a player made by MakePlayer; one is dropped when the graph has a player already.
+    void AdoptPlayer(std::unique_ptr<MpvSession> player);
+
     // Inactive: no file, no player. Setting inactive and then active leaves an empty graph.
     void SetActive(bool active);
     bool Active() const;
@@ -50,6 +60,13 @@ public:
     // missing, empty or non-media file, a playlist, a still picture or a file without video;
     // the graph is then active and empty.
     void RenderFile(const std::string& path);
+    // The same load without waiting: returns at once, and done runs later on this thread with
+    // an empty text once the first frame is shown, or with the message RenderFile would throw.
+    // A later RenderFile, StartRenderFile or SetActive(false) drops the load (done never runs).
+    using RenderDone = std::function<void(const std::string& failure)>;
+    void StartRenderFile(const std::string& path, RenderDone done);
+    // A StartRenderFile is under way: its done has not run yet and it was not dropped.
+    bool Rendering() const { return m_render != nullptr || m_renderDonePosted; }
 
     GraphState GetState() const override;
     std::int64_t GetDuration() override;
@@ -60,15 +77,23 @@ public:
     void Stop() override;
 
 private:
+    struct PendingRender;
+
     MpvSession& Session();
+    void Attach(std::unique_ptr<MpvSession> session);
     void Close();
+    void BeginRender(const std::string& path, RenderDone done, bool waited);
+    void AdvanceRender();
+    void EndRender(const std::string& failure);
     bool SeekExactly(double seconds);
     void SettleLateLanding(double seconds);
     void SetWish(bool stopped, bool playing);
     void ApplyWishSoon();
-    [[noreturn]] void FailRender(const std::string& path, const std::string& reason);
 
-    std::unique_ptr<MpvSession> m_session; // created on first activation, kept until the end
+    std::unique_ptr<MpvSession> m_session;   // created on first activation, kept until the end
+    std::unique_ptr<PendingRender> m_render; // the load under way, if any
+    std::uint64_t m_renderTicket = 0;        // raised whenever the graph is emptied
+    bool m_renderDonePosted = false;         // a load is over and its done about to run
     QPointer<VideoWindow> m_window;
     bool m_active = false;
     bool m_loaded = false;     // a file is rendered: the graph is not empty

@@ -25,6 +25,7 @@ MpvLibrary Load() {
     Bind(library, "mpv_set_option_string", mpv.setOptionString);
     Bind(library, "mpv_set_property_string", mpv.setPropertyString);
     Bind(library, "mpv_get_property", mpv.getProperty);
+    Bind(library, "mpv_get_property_async", mpv.getPropertyAsync);
     Bind(library, "mpv_observe_property", mpv.observeProperty);
     Bind(library, "mpv_command", mpv.command);
     Bind(library, "mpv_wait_event", mpv.waitEvent);

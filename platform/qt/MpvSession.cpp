@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -15,6 +16,8 @@ namespace {
 
 // Observed properties, told apart by their reply ids.
 enum ObservedProperty : std::uint64_t { kDisplayWidth = 1, kDisplayHeight, kEofReached, kIdle };
+// Requests are numbered after the observed properties.
+constexpr std::uint64_t kFirstRequest = 100;
 
 // Nothing of the user's mpv set-up, no on-screen controls, no automatic companions; the
 // file opens paused and stays open at its end, and seeks land on the exact frame. The
@@ -105,6 +108,8 @@ void MpvSession::SetVideoWindow(VideoWindow* window) {
 }
 
 int MpvSession::LoadFile(const std::string& path) {
+    // Answers about an earlier file are of no use any more.
+    m_flagReplies.clear();
     const int error = Command({"loadfile", path, "replace"});
     if (error == 0)
         ++m_loadsRequested;
@@ -112,13 +117,19 @@ int MpvSession::LoadFile(const std::string& path) {
 }
 
 bool MpvSession::StopAndWait(std::chrono::milliseconds timeout) {
+    // A stop that reaches the player before a file it was told to load has started leaves
+    // that file unstarted and unended, and no event would tell; so the file starts first.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    WaitUntil([this] { return m_events.filesStarted >= m_loadsRequested; }, timeout);
     Command({"stop"});
     return WaitUntil(
         [this] {
             return m_events.idle && m_events.filesStarted >= m_loadsRequested &&
                    m_events.filesEnded >= m_events.filesStarted;
         },
-        timeout);
+        std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                     deadline - std::chrono::steady_clock::now()),
+                 std::chrono::milliseconds(0)));
 }
 
 int MpvSession::Command(const std::vector<std::string>& arguments) {
@@ -147,6 +158,24 @@ std::optional<bool> MpvSession::FlagProperty(const char* name) {
     return value != 0;
 }
 
+std::uint64_t MpvSession::RequestFlag(const char* name) {
+    const std::uint64_t request = kFirstRequest + ++m_lastRequest;
+    if (MpvLibrary::Get().getPropertyAsync(m_mpv, request, name, MPV_FORMAT_FLAG) < 0)
+        m_flagReplies[request] = std::nullopt;
+    return request;
+}
+
+std::optional<std::optional<bool>> MpvSession::FlagReply(std::uint64_t request) const {
+    const auto reply = m_flagReplies.find(request);
+    if (reply == m_flagReplies.end())
+        return std::nullopt;
+    return reply->second;
+}
+
+void MpvSession::SetPumpHandler(std::function<void()> handler) {
+    m_pumpHandler = std::move(handler);
+}
+
 bool MpvSession::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -170,6 +199,8 @@ void MpvSession::Pump() {
         ServiceRender();
     if (m_eventsPending)
         DrainEvents();
+    if (m_pumpHandler)
+        m_pumpHandler();
 }
 
 void MpvSession::Redraw() {
@@ -189,10 +220,20 @@ void MpvSession::DrainEvents() {
             m_events.idle = false;
             m_events.eofReached = false;
             m_events.quarterTurns = 0;
+            m_events.quarterTurnsKnown = false;
+            m_turnsRequest = 0;
             break;
         case MPV_EVENT_FILE_LOADED:
             ++m_events.filesLoaded;
-            m_events.quarterTurns = StoredQuarterTurns();
+            // Not waited for: the player's core may be waiting for its first frame to be
+            // rendered on this very thread.
+            m_turnsRequest = kFirstRequest + ++m_lastRequest;
+            if (MpvLibrary::Get().getPropertyAsync(m_mpv, m_turnsRequest,
+                                                   "current-tracks/video/demux-rotation",
+                                                   MPV_FORMAT_INT64) < 0) {
+                m_turnsRequest = 0;
+                m_events.quarterTurnsKnown = true;
+            }
             break;
         case MPV_EVENT_END_FILE: {
             const auto* ended = static_cast<const mpv_event_end_file*>(event->data);
@@ -209,6 +250,18 @@ void MpvSession::DrainEvents() {
             ++m_events.restarts;
             m_events.restartPending = false;
             break;
+        case MPV_EVENT_GET_PROPERTY_REPLY: {
+            if (event->reply_userdata == m_turnsRequest && m_turnsRequest != 0) {
+                TakeStoredQuarterTurns(*event);
+                break;
+            }
+            const auto* property = static_cast<const mpv_event_property*>(event->data);
+            std::optional<bool> flag;
+            if (event->error >= 0 && property->format == MPV_FORMAT_FLAG && property->data)
+                flag = *static_cast<const int*>(property->data) != 0;
+            m_flagReplies[event->reply_userdata] = flag;
+            break;
+        }
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<const mpv_event_property*>(event->data);
             const bool known = property->format != MPV_FORMAT_NONE && property->data;
@@ -238,14 +291,19 @@ void MpvSession::DrainEvents() {
 
 // mpv reads the display matrix as whole degrees clockwise (unavailable when there is none);
 // a matrix written with float rounding may say 89 or 271, so it is taken to the nearest
-// quarter turn.
-int MpvSession::StoredQuarterTurns() {
+// quarter turn. A frame shown before the answer came is painted again, turned.
+void MpvSession::TakeStoredQuarterTurns(const mpv_event& reply) {
+    m_turnsRequest = 0;
+    const auto* property = static_cast<const mpv_event_property*>(reply.data);
     std::int64_t degrees = 0;
-    if (MpvLibrary::Get().getProperty(m_mpv, "current-tracks/video/demux-rotation",
-                                      MPV_FORMAT_INT64, &degrees) < 0)
-        return 0;
-    const std::int64_t turns = (degrees % 360 + 360 + 45) / 90 % 4;
-    return static_cast<int>(turns);
+    if (reply.error >= 0 && property->format == MPV_FORMAT_INT64 && property->data)
+        degrees = *static_cast<const std::int64_t*>(property->data);
+    const int turns = static_cast<int>((degrees % 360 + 360 + 45) / 90 % 4);
+    m_events.quarterTurnsKnown = true;
+    if (turns == m_events.quarterTurns)
+        return;
+    m_events.quarterTurns = turns;
+    Redraw();
 }
 
 void MpvSession::ServiceRender() {

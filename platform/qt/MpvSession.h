@@ -9,11 +9,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+struct mpv_event;
 struct mpv_handle;
 struct mpv_render_context;
 
@@ -35,8 +37,10 @@ struct PlayerEvents {
     bool idle = true;
     QSize videoSize; // display size of the picture as stored, empty while unknown
     // Quarter turns clockwise that stand the stored picture upright (its display matrix, as
-    // a phone writes it); the player itself is told not to turn it.
+    // a phone writes it); the player itself is told not to turn it. Asked for when a file has
+    // loaded, and known a little later.
     int quarterTurns = 0;
+    bool quarterTurnsKnown = false;
 };
 
 // One libmpv player with the software renderer, driven from the thread that created it.
@@ -58,6 +62,12 @@ public:
 
     // Starts loading a file (paused or not as the "pause" property says).
     int LoadFile(const std::string& path);
+    // The player holds a file, or was told to load one: a stop has something to end. (Its
+    // idle flag alone still says idle for a while after a load was asked for.)
+    bool HasFile() const {
+        return !m_events.idle || m_events.filesStarted < m_loadsRequested ||
+               m_events.filesEnded < m_events.filesStarted;
+    }
     // Ends the file (and any playlist it led to) and waits until the player is idle.
     bool StopAndWait(std::chrono::milliseconds timeout);
 
@@ -66,6 +76,15 @@ public:
     int SetProperty(const char* name, const std::string& value);
     std::optional<double> DoubleProperty(const char* name);
     std::optional<bool> FlagProperty(const char* name);
+    // Asks for a flag without waiting for the player, whose core may be waiting for a frame
+    // to be rendered on this very thread; the answer arrives with the events (FlagReply).
+    std::uint64_t RequestFlag(const char* name);
+    // The answer to a request once it has arrived: the flag, or none when the player has no
+    // such property.
+    std::optional<std::optional<bool>> FlagReply(std::uint64_t request) const;
+
+    // Runs after every Pump, once the events and frames so far are handled; none by default.
+    void SetPumpHandler(std::function<void()> handler);
 
     // Drains pending events and renders until done() holds; false when the time ran out.
     bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
@@ -79,7 +98,7 @@ public:
 
 private:
     void DrainEvents();
-    int StoredQuarterTurns();
+    void TakeStoredQuarterTurns(const mpv_event& reply);
     void ServiceRender();
     void RenderFrame();
     // From mpv's threads: marks the work, wakes a blocking wait and posts one queued Pump.
@@ -89,6 +108,10 @@ private:
     static void OnRenderUpdate(void* self);
 
     int m_loadsRequested = 0;
+    std::uint64_t m_lastRequest = 0;
+    std::uint64_t m_turnsRequest = 0; // the request for the loaded file's display matrix
+    std::map<std::uint64_t, std::optional<bool>> m_flagReplies;
+    std::function<void()> m_pumpHandler;
     mpv_handle* m_mpv = nullptr;
     mpv_render_context* m_render = nullptr;
     QPointer<VideoWindow> m_window;

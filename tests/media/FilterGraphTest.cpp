@@ -1,4 +1,5 @@
 #include "FilterGraph.h"
+#include "MpvSession.h"
 #include "TestSupport.h"
 #include "TurnedVideo.h"
 #include "VideoWindow.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -282,6 +284,61 @@ TEST_F(FilterGraphTest, RefusesFilesWithoutMovingPictures) {
     // The failures leave a graph that renders the next file.
     graph->RenderFile(video);
     EXPECT_EQ(graph->GetDuration() / kSecond, 1);
+}
+
+// The load that does not wait, with a player made on another thread: the same outcomes as
+// RenderFile, told later; a load that a later one replaces never tells anything.
+TEST_F(FilterGraphTest, StartsALoadThatTellsItsOutcomeLater) {
+    std::unique_ptr<MpvSession> player;
+    std::thread maker(
+        [&player, owner = graph->thread()] { player = FilterGraph::MakePlayer(owner); });
+    maker.join();
+    ASSERT_TRUE(player);
+    graph->AdoptPlayer(std::move(player));
+
+    const std::string clip = dir.File("clip.avi");
+    ASSERT_TRUE(test::MakeClip(clip, {.seconds = 2}));
+    const std::string sound = dir.File("sound.mp3");
+    ASSERT_EQ(test::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                "sine=frequency=440", "-t", "1", sound})
+                  .exitCode,
+              0);
+    const std::pair<std::string, std::string> cases[] = {
+        {sound, "Cannot render " + sound + ": it has no video track"},
+        {dir.File("missing.avi"),
+         "Cannot render " + dir.File("missing.avi") + ": the file does not exist"},
+        {clip, ""},
+    };
+    for (const auto& [path, outcome] : cases) {
+        SCOPED_TRACE(path);
+        std::vector<std::string> told;
+        graph->StartRenderFile(path,
+                               [&told](const std::string& failure) { told.push_back(failure); });
+        EXPECT_TRUE(graph->Rendering());
+        EXPECT_TRUE(told.empty());
+        ASSERT_TRUE(ProcessUntil([&] { return !told.empty(); }, 20000));
+        EXPECT_EQ(told, std::vector<std::string>{outcome});
+        EXPECT_FALSE(graph->Rendering());
+    }
+    EXPECT_EQ(graph->GetState(), GraphState::gsStopped);
+    EXPECT_EQ(graph->GetDuration() / kSecond, 2);
+    EXPECT_FALSE(window->LastFrame().isNull());
+
+    bool replacedTold = false;
+    std::vector<std::string> told;
+    graph->StartRenderFile(sound, [&](const std::string&) { replacedTold = true; });
+    graph->StartRenderFile(clip, [&](const std::string& failure) { told.push_back(failure); });
+    ASSERT_TRUE(ProcessUntil([&] { return !told.empty(); }, 20000));
+    EXPECT_EQ(told, std::vector<std::string>{""});
+    EXPECT_FALSE(replacedTold);
+
+    graph->StartRenderFile(clip, [&](const std::string&) { replacedTold = true; });
+    graph->SetActive(false);
+    EXPECT_FALSE(graph->Rendering());
+    graph->RenderFile(clip);
+    QApplication::processEvents();
+    EXPECT_FALSE(replacedTold);
+    EXPECT_EQ(graph->GetState(), GraphState::gsStopped);
 }
 
 TEST_F(FilterGraphTest, AnEmptyGraphAnswersZeroAndDoesNothing) {

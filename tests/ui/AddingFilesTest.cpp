@@ -185,6 +185,28 @@ private slots:
         QCOMPARE(messages.others, QStringList());
     }
 
+    // The selected row goes into the preview after the add, while the window goes on; a row
+    // clicked meanwhile is what the preview shows in the end, with its own span.
+    void aRowClickedWhileTheAddedRowLoadsIsWhatThePreviewShows() {
+        const std::string longer = clips->File("longer.avi");
+        QVERIFY(pocketreel::test::MakeClip(longer, {.seconds = 3, .width = 64, .height = 48}));
+        ShownWindows shown("PspNumber=1\n");
+        QVERIFY(shown.exposed);
+        MainWindow& window = shown.Main();
+        AddMessages messages;
+        window.addFiles(std::vector<std::string>{longer, files[0]});
+        QVERIFY(QTest::qWaitFor([&] { return !window.isReadingLengths(); }, 60000));
+        // Mostly the added row is still on its way into the preview here.
+        pocketreel::test::ClickRow(window, 0);
+        QVERIFY(WaitForLengths(window));
+        pocketreel::test::PreviewControls preview(window);
+        QCOMPARE(preview.graph->GetDuration() / pocketreel::kUnitsPerSecond, 3);
+        QCOMPARE(preview.trimBar->endText(), QStringLiteral("00:00:03"));
+        QCOMPARE(ListOf(window)->selectedRow(), 0);
+        QCOMPARE(messages.codecHelps, 0);
+        QCOMPARE(messages.others, QStringList());
+    }
+
     // "Convert" while lengths are read waits for them, the progress window saying so, and
     // then converts rows whose spans are all known.
     void convertWaitsForTheLengthsStillBeingRead() {

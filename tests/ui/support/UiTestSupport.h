@@ -180,9 +180,11 @@ inline void DragWithMouse(QWidget* widget, QPoint from, QPoint to) {
 }
 
 // Waits until every length an add asked for has arrived and the add is over (its messages
-// included, which a test's own handler closes): true, or false after a minute.
+// included, which a test's own handler closes, and its selected row in the preview): true, or
+// false after a minute.
 inline bool WaitForLengths(const MainWindow& window) {
-    return QTest::qWaitFor([&] { return !window.isReadingLengths(); }, 60000);
+    return QTest::qWaitFor([&] { return !window.isReadingLengths() && !window.isLoadingPreview(); },
+                           60000);
 }
 
 // Adds files as "Add" does and waits for their lengths.

@@ -1,6 +1,7 @@
 #include "MovieBox.h"
 
 #include "FileDescriptor.h"
+#include "MovieBoxes.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -32,13 +33,6 @@ bool ReadAt(int fd, char* data, std::size_t size, off_t offset) {
     return true;
 }
 
-std::uint64_t BigEndian(const unsigned char* bytes, int count) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
-
 } // namespace
 
 std::optional<std::string> ReadMovieBox(const std::string& path) {
@@ -49,23 +43,23 @@ std::optional<std::string> ReadMovieBox(const std::string& path) {
     const auto fileSize = static_cast<std::uint64_t>(status.st_size);
     std::uint64_t offset = 0;
     for (int box = 0; box < kMostTopLevelBoxes && offset + 8 <= fileSize; ++box) {
-        unsigned char header[16];
-        if (!ReadAt(file.Get(), reinterpret_cast<char*>(header), 8, static_cast<off_t>(offset)))
+        char header[16];
+        if (!ReadAt(file.Get(), header, 8, static_cast<off_t>(offset)))
             return std::nullopt;
-        std::uint64_t size = BigEndian(header, 4);
+        std::uint64_t size = BigEndianNumber(std::string_view(header, 8), 0, 4);
         std::uint64_t headerSize = 8;
         if (size == 1) {
-            if (offset + 16 > fileSize || !ReadAt(file.Get(), reinterpret_cast<char*>(header + 8),
-                                                  8, static_cast<off_t>(offset + 8)))
+            if (offset + 16 > fileSize ||
+                !ReadAt(file.Get(), header + 8, 8, static_cast<off_t>(offset + 8)))
                 return std::nullopt;
-            size = BigEndian(header + 8, 8);
+            size = BigEndianNumber(std::string_view(header, 16), 8, 8);
             headerSize = 16;
         } else if (size == 0) {
             size = fileSize - offset; // to the end of the file
         }
         if (size < headerSize || size > fileSize - offset)
             return std::nullopt;
-        if (std::string_view(reinterpret_cast<const char*>(header + 4), 4) == "moov") {
+        if (std::string_view(header + 4, 4) == "moov") {
             const std::uint64_t contentSize = size - headerSize;
             if (contentSize > kLargestMovieBox)
                 return std::nullopt;

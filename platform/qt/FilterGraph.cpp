@@ -218,7 +218,6 @@ void FilterGraph::BeginRender(const std::string& path, RenderDone done, bool wai
     m_render->path = path;
     m_render->done = std::move(done);
     m_render->waited = waited;
-    m_render->deadline = std::chrono::steady_clock::now() + kLoadTimeout;
     if (const std::string reason = UnreadableReason(path); !reason.empty())
         return EndRender(reason);
 
@@ -227,7 +226,13 @@ void FilterGraph::BeginRender(const std::string& path, RenderDone done, bool wai
     m_render->before = session.Events();
     if (const int error = session.LoadFile(path); error < 0)
         return EndRender(MpvLibrary::Get().errorString(error));
-    if (!waited) {
+    StartRenderClock();
+}
+
+// Each stage of a load has its time; a load nobody waits for is woken when it is up.
+void FilterGraph::StartRenderClock() {
+    m_render->deadline = std::chrono::steady_clock::now() + kLoadTimeout;
+    if (!m_render->waited) {
         QTimer::singleShot(kLoadTimeout, this, [this, ticket = m_renderTicket] {
             if (m_render && ticket == m_renderTicket)
                 AdvanceRender();
@@ -256,13 +261,7 @@ void FilterGraph::AdvanceRender() {
         render.pictureRequest = session.RequestFlag("current-tracks/video/image");
         render.albumArtRequest = session.RequestFlag("current-tracks/video/albumart");
         render.stage = PendingRender::Stage::Checking;
-        render.deadline = std::chrono::steady_clock::now() + kLoadTimeout;
-        if (!render.waited) {
-            QTimer::singleShot(kLoadTimeout, this, [this, ticket = m_renderTicket] {
-                if (m_render && ticket == m_renderTicket)
-                    AdvanceRender();
-            });
-        }
+        StartRenderClock();
         [[fallthrough]];
     case PendingRender::Stage::Checking: {
         const std::optional<std::optional<bool>> picture = session.FlagReply(render.pictureRequest);

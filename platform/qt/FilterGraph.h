@@ -5,13 +5,13 @@
 #include <QObject>
 #include <QPointer>
 
-class QThread;
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+class QThread;
 
 namespace pocketreel {
 
@@ -83,6 +83,7 @@ private:
     void Attach(std::unique_ptr<MpvSession> session);
     void Close();
     void BeginRender(const std::string& path, RenderDone done, bool waited);
+    void StartRenderClock();
     void AdvanceRender();
     void EndRender(const std::string& failure);
     bool SeekExactly(double seconds);

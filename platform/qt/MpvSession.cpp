@@ -158,8 +158,12 @@ std::optional<bool> MpvSession::FlagProperty(const char* name) {
     return value != 0;
 }
 
+std::uint64_t MpvSession::NextRequest() {
+    return kFirstRequest + ++m_lastRequest;
+}
+
 std::uint64_t MpvSession::RequestFlag(const char* name) {
-    const std::uint64_t request = kFirstRequest + ++m_lastRequest;
+    const std::uint64_t request = NextRequest();
     if (MpvLibrary::Get().getPropertyAsync(m_mpv, request, name, MPV_FORMAT_FLAG) < 0)
         m_flagReplies[request] = std::nullopt;
     return request;
@@ -227,7 +231,7 @@ void MpvSession::DrainEvents() {
             ++m_events.filesLoaded;
             // Not waited for: the player's core may be waiting for its first frame to be
             // rendered on this very thread.
-            m_turnsRequest = kFirstRequest + ++m_lastRequest;
+            m_turnsRequest = NextRequest();
             if (MpvLibrary::Get().getPropertyAsync(m_mpv, m_turnsRequest,
                                                    "current-tracks/video/demux-rotation",
                                                    MPV_FORMAT_INT64) < 0) {

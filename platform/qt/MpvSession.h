@@ -98,6 +98,8 @@ public:
 
 private:
     void DrainEvents();
+    // A reply id for an asynchronous request, never one of the observed properties'.
+    std::uint64_t NextRequest();
     void TakeStoredQuarterTurns(const mpv_event& reply);
     void ServiceRender();
     void RenderFrame();

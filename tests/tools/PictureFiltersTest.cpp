@@ -131,6 +131,9 @@ TEST(SourceProbe, OnlyAMovieWhoseHeadersAskForATransformMayBeTurned) {
         std::ofstream(folder.File(name), std::ios::binary) << bytes;
         return folder.File(name);
     };
+    const auto MayBeTurned = [](const std::string& path) {
+        return tools::MayBeTurned(path, SourceHead(path));
+    };
     ASSERT_TRUE(test::MakeTurnedVideo(folder.File("phone.mov"), 90));
     ASSERT_TRUE(test::MakeTurnedVideo(folder.File("upright.mov"), 0));
     ASSERT_TRUE(test::MakeClip(folder.File("clip.mp4")));

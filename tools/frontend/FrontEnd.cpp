@@ -141,13 +141,14 @@ int RunJob(const Failure& fail, const FfmpegJob& job, const ProgressChannel& cha
 
     SourceFacts facts;
     facts.url = FileUrl(input);
-    facts.mpegStream = IsMpegStream(input);
+    const std::string head = SourceHead(input);
+    facts.mpegStream = IsMpegStream(head);
     facts.lengthUs = job.spanUs;
     // ffprobe costs a process start as long as a short clip's encode; it is asked only where
     // ffmpeg, reading the frames, cannot decide itself: how the fields of a picture it turns
     // lie, and how long the output is without a span.
     std::optional<ProbedSource> probed;
-    if (MayBeTurned(input) || (job.needsLength && !job.spanUs)) {
+    if (MayBeTurned(input, head) || (job.needsLength && !job.spanUs)) {
         probed = ProbeSource(facts.url);
         if (probed->stoppedBySignal)
             return 128 + probed->stoppedBySignal;

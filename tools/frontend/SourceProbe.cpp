@@ -132,30 +132,31 @@ FieldOrder FieldsOf(const Entries& stream, int streamIndex, const std::map<int, 
 
 } // namespace
 
-bool IsMpegStream(const std::string& path) {
-    unsigned char head[189] = {};
+std::string SourceHead(const std::string& path) {
+    // An MPEG transport stream tells itself by its second packet's sync byte.
+    std::string head(189, '\0');
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
-    const ssize_t n = ::read(fd, head, sizeof head);
+        return {};
+    const ssize_t n = ::read(fd, head.data(), head.size());
     ::close(fd);
-    if (n >= 4 && head[0] == 0 && head[1] == 0 && head[2] == 1 &&
-        (head[3] == 0xBA || head[3] == 0xB3))
-        return true; // pack header (program stream) or sequence header (elementary stream)
-    return n == static_cast<ssize_t>(sizeof head) && head[0] == 0x47 && head[188] == 0x47;
+    head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return head;
 }
 
-bool MayBeTurned(const std::string& path) {
-    char head[8] = {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    const ssize_t n = ::read(fd, head, sizeof head);
-    ::close(fd);
-    if (n != static_cast<ssize_t>(sizeof head))
+bool IsMpegStream(std::string_view head) {
+    const auto byte = [&head](std::size_t at) { return static_cast<unsigned char>(head[at]); };
+    if (head.size() >= 4 && byte(0) == 0 && byte(1) == 0 && byte(2) == 1 &&
+        (byte(3) == 0xBA || byte(3) == 0xB3))
+        return true; // pack header (program stream) or sequence header (elementary stream)
+    return head.size() >= 189 && byte(0) == 0x47 && byte(188) == 0x47;
+}
+
+bool MayBeTurned(const std::string& path, std::string_view head) {
+    if (head.size() < 8)
         return false;
     // The boxes an MP4 or QuickTime file begins with.
-    const std::string_view type(head + 4, 4);
+    const std::string_view type = head.substr(4, 4);
     const auto movieStart = {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"};
     if (std::find(movieStart.begin(), movieStart.end(), type) == movieStart.end())
         return false;

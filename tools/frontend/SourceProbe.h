@@ -8,14 +8,19 @@
 
 namespace pocketreel::tools {
 
+// The first bytes of a file, enough to tell the kinds below (fewer when the file is shorter,
+// none when it cannot be read).
+std::string SourceHead(const std::string& path);
+
 // An MPEG program, transport or elementary video stream, told by its first bytes. Seeking
 // by time in these lands near, not at, the wanted frame, so the front-ends seek in two parts.
-bool IsMpegStream(const std::string& path);
+bool IsMpegStream(std::string_view head);
 
-// Whether ffmpeg may turn the source's picture by a display matrix before the filters see it.
-// Only MP4 and QuickTime files carry one: such a file may when its movie asks for any
-// transform, or when it looks like one but its movie box cannot be read.
-bool MayBeTurned(const std::string& path);
+// Whether ffmpeg may turn the picture of the file at path, which begins with head, by a
+// display matrix before the filters see it. Only MP4 and QuickTime files carry one: such a
+// file may when its movie asks for any transform, or when it looks like one but its movie box
+// cannot be read.
+bool MayBeTurned(const std::string& path, std::string_view head);
 
 struct ProbedSource {
     bool readable = false; // ffprobe could open it as media

@@ -1,6 +1,7 @@
 #include "app/ConversionListView.h"
 
 #include "app/VideoFileTypes.h"
+#include "widgets/PlainText.h"
 
 #include "ReadableText.h"
 
@@ -161,7 +162,8 @@ void ConversionListView::showFailure(QTreeWidgetItem* item, bool failed,
     item->setIcon(SourceColumn,
                   failed ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)
                          : QIcon());
-    item->setToolTip(SourceColumn, failed ? Text(pocketreel::ReadableText(reason)) : QString());
+    item->setToolTip(SourceColumn,
+                     failed ? PlainTextTip(Text(pocketreel::ReadableText(reason))) : QString());
     for (int column = SourceColumn; column <= OutputColumn; ++column)
         item->setData(column, Qt::ForegroundRole, failed ? QVariant(QColor(Qt::red)) : QVariant());
     if (!failed)

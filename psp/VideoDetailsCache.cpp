@@ -3,6 +3,7 @@
 #include "MovieBox.h"
 #include "Paths.h"
 #include "PspVideoFacts.h"
+#include "widgets/PlainText.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -26,8 +27,9 @@ QString ReadTip(const std::string& videoPath) {
     const std::optional<std::string> movie = pocketreel::ReadMovieBox(videoPath);
     if (!movie)
         return {};
-    return QString::fromStdString(
-        pocketreel::PspVideoFactsText(pocketreel::ReadPspVideoFacts(*movie)));
+    // The title is whatever the file says.
+    return PlainTextTip(QString::fromStdString(
+        pocketreel::PspVideoFactsText(pocketreel::ReadPspVideoFacts(*movie))));
 }
 
 } // namespace

@@ -6,6 +6,8 @@ namespace {
 
 void ShowExceptionText(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("PocketReel"), text, QMessageBox::Ok);
+    // An error's text may quote a file's name or a tool's words: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -21,5 +23,6 @@ void ShowUnknownException() {
 
 void ShowErrorMessage(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

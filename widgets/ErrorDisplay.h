@@ -12,7 +12,8 @@ void ShowException(const std::exception& error);
 void ShowUnknownException();
 
 // What a window says when it refuses a request (an empty list, a folder or file it cannot
-// use): a warning captioned "Error" over parent, waited for.
+// use): a warning captioned "Error" over parent, waited for. Like the exception display, it
+// shows its text as plain text, since the text may quote a file's name or a tool's words.
 void ShowErrorMessage(QWidget* parent, const QString& text);
 
 // Runs work and shows what it throws in the exception display. Handlers reached from mouse,

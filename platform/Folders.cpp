@@ -1,6 +1,7 @@
 #include "Folders.h"
 
 #include "FileText.h"
+#include "TransferTemporaryName.h"
 
 #include <climits>
 #include <cstdlib>
@@ -142,7 +143,7 @@ std::string TraceFilePath() {
 }
 
 std::string InstanceTempFile(const std::string& folder) {
-    return folder + "/temp-" + std::to_string(::getpid()) + ".avi";
+    return folder + "/" + PrePassFileName(::getpid());
 }
 
 bool PlaceConfigIni(const std::string& configIni, const std::string& factoryIni,

@@ -8,6 +8,8 @@
 #include "psp/PspWindow.h"
 #include "settings/SettingsDialog.h"
 
+#include "platform/StaleTemporaries.h"
+
 AppWindows::AppWindows() = default;
 AppWindows::AppWindows(AppWindows&&) noexcept = default;
 AppWindows& AppWindows::operator=(AppWindows&&) noexcept = default;
@@ -41,6 +43,9 @@ AppWindows CreateAppWindows(const AppPaths& paths) {
 // can be reached before the event loop runs, and the main window is there that much sooner.
 AppWindows StartAppWindows(const AppPaths& paths) {
     PlaceFactoryConfig(paths.ConfigIni, paths.FactoryConfigIni());
+    // A run that was killed during a RealMedia row's pre-pass left its file, as big as a
+    // video, where nothing else would ever remove it.
+    pocketreel::RemoveStaleTemporaries(paths.TempFolder);
     AppWindows windows;
     windows.mainWindow = std::make_unique<MainWindow>(paths);
     windows.mainWindow->show();

@@ -30,6 +30,7 @@ struct AppWindows {
 // window stay hidden.
 AppWindows CreateAppWindows(const AppPaths& paths);
 
-// The program's start: the factory Config.ini is put in place when there is none, then the
-// windows are created in the same order, the main window shown as soon as it is built.
+// The program's start: the factory Config.ini is put in place when there is none, what ended
+// runs left in the temporary folder is removed, then the windows are created in the same
+// order, the main window shown as soon as it is built.
 AppWindows StartAppWindows(const AppPaths& paths);

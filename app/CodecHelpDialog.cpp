@@ -23,6 +23,8 @@ CodecHelpDialog::CodecHelpDialog(QWidget* parent)
 
     m_messageLabel =
         PlaceLabel(this, "messageLabel", QStringLiteral("Can not open this video file."), {16, 18});
+    // Whatever it may come to say about the files, it never shows markup.
+    m_messageLabel->setTextFormat(Qt::PlainText);
     m_fileList = PlaceNew<QPlainTextEdit>(this, "fileList", {16, 40, 319, 96});
     m_fileList->setReadOnly(true);
     m_fileList->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -4,25 +4,38 @@
 
 #include <QObject>
 
-#include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-// Reads the lengths of video files on threads of its own, one a core at most, so the window
-// never waits on a file. Each answer reaches the thread that made the reader as lengthRead,
-// in the order the reads end.
+// Reads the lengths of video files on threads of its own, one file a core at once, so the
+// window never waits on a file. Each answer reaches the thread that made the reader as
+// lengthRead, in the order the reads end.
+//
+// A read runs on a thread of its own that its reader thread waits for no longer than a read
+// may take (the probe's own time limit, and some). A read that outlasts that, held in a system
+// call by a file system that does not answer, is left behind and answered as failed, and the
+// reader thread goes on with the next file; so does the end of the reader, which never waits
+// for such a read. While kMostLeftBehind reads are left behind, further files are answered as
+// failed at once rather than leaving more threads behind.
 class LengthReader : public QObject {
     Q_OBJECT
 
 public:
+    using ReadFunction = std::function<pocketreel::MediaLength(
+        const std::string& path, const std::function<bool()>& cancelled)>;
+
+    static constexpr int kMostLeftBehind = 8;
+
     explicit LengthReader(QObject* parent = nullptr);
-    // Stops the reads under way and waits for the threads to end.
+    // Reads with read instead of the length probe, and leaves a read behind after limit.
+    LengthReader(ReadFunction read, std::chrono::milliseconds limit, QObject* parent = nullptr);
+    // Stops the reads under way and ends the reader threads.
     ~LengthReader() override;
     LengthReader(const LengthReader&) = delete;
     LengthReader& operator=(const LengthReader&) = delete;
@@ -52,21 +65,24 @@ private:
         std::function<void()> task; // instead of a file, when set
         std::function<void()> done; // after the task, on the owner's thread
     };
+    // What the reader threads share with each other and with the reads, which may outlive
+    // the reader.
+    struct Shared;
+    struct Read;
 
     void queue(Request request, bool first);
     void startThreads();
     void work();
+    // Reads the request's file on a thread of its own and waits for it as long as a read
+    // may take; called and returning with the shared lock held.
+    void readFile(const Request& request, std::unique_lock<std::mutex>& lock);
     void answer(const Request& request, const pocketreel::MediaLength& length);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Request> m_queue;
+    const ReadFunction m_read;
+    const std::chrono::milliseconds m_limit;
+    const std::shared_ptr<Shared> m_shared;
     const std::size_t m_cores;
     std::vector<std::thread> m_threads;
     bool m_startPosted = false; // on the owner's thread only
-    int m_idleThreads = 0;
-    bool m_stopping = false;
-    // Raised by cancel: a read of an earlier generation stops and is not answered.
-    std::atomic<std::uint64_t> m_generation{0};
-    int m_unanswered = 0; // on the owner's thread only
+    int m_unanswered = 0;       // on the owner's thread only
 };

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -18,10 +19,6 @@ constexpr char kAnswer = '\n';
 // How long the running program has to read a hand-over.
 constexpr int kReadMs = 5000;
 
-QString SocketPath(const QString& folder) {
-    return folder + QStringLiteral("/instance.socket");
-}
-
 } // namespace
 
 SessionInstance::SessionInstance(const QString& folder, QObject* parent)
@@ -32,12 +29,26 @@ SessionInstance::~SessionInstance() {
         m_server->close();
     if (m_lockFd >= 0)
         ::close(m_lockFd); // releases the lock
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
+}
+
+// Always through the folder's descriptor: the path of a socket has room for 107 bytes only,
+// and Qt binds it under a longer temporary name first.
+QString SessionInstance::socketAddress() {
+    if (m_folderFd < 0) {
+        m_folderFd = ::open(QFile::encodeName(m_folder).constData(),
+                            O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (m_folderFd < 0)
+            return {};
+    }
+    return QStringLiteral("/proc/self/fd/%1/instance.socket").arg(m_folderFd);
 }
 
 bool SessionInstance::claim() {
     if (m_folder.isEmpty())
         return true;
-    const QByteArray lockPath = (m_folder + QStringLiteral("/instance.lock")).toLocal8Bit();
+    const QByteArray lockPath = QFile::encodeName(m_folder + QStringLiteral("/instance.lock"));
     m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_lockFd < 0)
         return true; // nothing to share the session through: run on our own
@@ -53,8 +64,10 @@ bool SessionInstance::claim() {
 void SessionInstance::listen() {
     if (m_lockFd < 0)
         return;
+    const QString socketPath = socketAddress();
+    if (socketPath.isEmpty())
+        return;
     // Whoever held the lock before has ended: a socket still there is what a crash left.
-    const QString socketPath = SocketPath(m_folder);
     QLocalServer::removeServer(socketPath);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -69,10 +82,13 @@ bool SessionInstance::handOver(const QByteArrayList& files, const QByteArray& wo
         QDataStream stream(&message, QIODevice::WriteOnly);
         stream << workingFolder << files;
     }
+    const QString socketPath = socketAddress();
+    if (socketPath.isEmpty())
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
-        socket.connectToServer(SocketPath(m_folder));
+        socket.connectToServer(socketPath);
         if (!socket.waitForConnected(int(deadline.remainingTime()))) {
             // The running program may not listen yet.
             QThread::msleep(50);

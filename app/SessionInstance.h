@@ -11,7 +11,10 @@ class QLocalSocket;
 // (platform/SessionFolder) for as long as it runs and listens on a local socket beside it; a
 // later start finds the lock taken, hands its file arguments and working folder over that
 // socket and ends once the running program has taken them. The lock goes with its process,
-// however that ends, so a socket left by a crash is known to be stale and is replaced.
+// however that ends, so a socket left by a crash is known to be stale and is replaced. The
+// socket is bound and reached through the folder's descriptor
+// (/proc/self/fd/<n>/instance.socket): a socket's path has room for 107 bytes, and a session
+// folder's own path may be longer.
 class SessionInstance : public QObject {
     Q_OBJECT
 
@@ -40,8 +43,11 @@ signals:
 private:
     void onNewConnection();
     void readHandOver(QLocalSocket* socket);
+    // The socket's path as bind and connect take it; empty when the folder cannot be opened.
+    QString socketAddress();
 
     QString m_folder;
+    int m_folderFd = -1; // the session folder, for the socket's path
     int m_lockFd = -1;
     QLocalServer* m_server = nullptr;
 };

@@ -66,6 +66,8 @@ void ProgressDialog::setGaugeValue(int value) {
 
 void ProgressDialog::showCompletion(const QString& note) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Note"), note, QMessageBox::Ok, this);
+    // The note names the files that failed and why, in ffmpeg's words.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     m_cancelButton->setText(QStringLiteral("Close"));
     m_openFolderButton->setEnabled(true);

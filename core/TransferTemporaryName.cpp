@@ -7,6 +7,8 @@ namespace {
 constexpr std::string_view kPrefix = ".pocketreel-";
 constexpr std::string_view kSuffix = ".part";
 constexpr std::string_view kEncoderMarker = ".pocketreel-";
+constexpr std::string_view kPrePassPrefix = "temp-";
+constexpr std::string_view kPrePassSuffix = ".avi";
 // A process id is a positive 32-bit number; anything larger is no id at all.
 constexpr std::int64_t kLargestProcessId = 2147483647;
 
@@ -73,6 +75,18 @@ std::optional<std::int64_t> EncoderTemporaryWriter(std::string_view name) {
     if (marker == std::string_view::npos || marker < 2)
         return std::nullopt;
     return ProcessIdText(stem.substr(marker + kEncoderMarker.size()));
+}
+
+std::string PrePassFileName(std::int64_t processId) {
+    return std::string(kPrePassPrefix) + std::to_string(processId) + std::string(kPrePassSuffix);
+}
+
+std::optional<std::int64_t> PrePassFileOwner(std::string_view name) {
+    if (!name.starts_with(kPrePassPrefix) || !name.ends_with(kPrePassSuffix))
+        return std::nullopt;
+    name.remove_prefix(kPrePassPrefix.size());
+    name.remove_suffix(kPrePassSuffix.size());
+    return ProcessIdText(name);
 }
 
 } // namespace pocketreel

@@ -24,4 +24,12 @@ std::string EncoderTemporaryName(std::string_view targetName, std::int64_t proce
 // The front-end that wrote such a file, read from its name; nullopt when the name is not one.
 std::optional<std::int64_t> EncoderTemporaryWriter(std::string_view name);
 
+// The RealMedia pre-pass file of a running program, in its temporary folder:
+// "temp-<process id>.avi", so that two copies of the program never write one file.
+std::string PrePassFileName(std::int64_t processId);
+
+// The program whose pre-pass file this is, read from its name; nullopt when the name is not
+// one.
+std::optional<std::int64_t> PrePassFileOwner(std::string_view name);
+
 } // namespace pocketreel

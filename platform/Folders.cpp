@@ -1,6 +1,8 @@
 #include "Folders.h"
 
 #include "FileText.h"
+#include "SettingsText.h"
+#include "TransferTemporaryName.h"
 
 #include <climits>
 #include <cstdlib>
@@ -142,7 +144,7 @@ std::string TraceFilePath() {
 }
 
 std::string InstanceTempFile(const std::string& folder) {
-    return folder + "/temp-" + std::to_string(::getpid()) + ".avi";
+    return folder + "/" + PrePassFileName(::getpid());
 }
 
 bool PlaceConfigIni(const std::string& configIni, const std::string& factoryIni,
@@ -153,7 +155,11 @@ bool PlaceConfigIni(const std::string& configIni, const std::string& factoryIni,
     struct stat info {};
     if (::lstat(configIni.c_str(), &info) == 0)
         return false;
-    const std::string text = ReadWholeFile(factoryIni).value_or(std::string(fallbackText));
+    // The factory file is read as a settings file is: a named pipe or a link to /dev/zero in
+    // its place could otherwise hold the start for ever or fill the memory.
+    const SettingsText factory = ReadSettingsText(factoryIni);
+    const std::string text =
+        factory.kind == SettingsText::Read ? factory.text : std::string(fallbackText);
     return MakeFolders(ParentFolder(configIni)) && ReplaceFileAtomically(configIni, text);
 }
 

@@ -85,7 +85,9 @@ std::string InstanceTempFile(const std::string& folder);
 
 // Makes sure a Config.ini is at configIni: when none is there, the folders on its way are
 // created and it is written with the text of factoryIni, or with fallbackText when that cannot
-// be read (the program's compiled-in factory copy). A user's own file is never replaced.
+// be read (the program's compiled-in factory copy). factoryIni is read only when it is a
+// regular file of a settings file's size (ReadSettingsText). A user's own file is never
+// replaced.
 // True when configIni is a file afterwards.
 bool PlaceConfigIni(const std::string& configIni, const std::string& factoryIni,
                     std::string_view fallbackText);

@@ -1,20 +1,26 @@
 #include "MediaLength.h"
 
+#include "FileDescriptor.h"
+#include "MediaFormats.h"
 #include "SharedLibrary.h"
 #include "SourceCheck.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pocketreel {
 
@@ -22,8 +28,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kOpenTimeout = std::chrono::seconds(10);
+constexpr auto kReadTimeout = std::chrono::seconds(10);
 constexpr std::int64_t kUnitsPerSecond = 10'000'000;
+// What FFmpeg's own file reading buffers.
+constexpr int kInputBufferSize = 32 * 1024;
 
 // FFmpeg's container library, opened when the first length is read rather than when the
 // program starts: it and the codec libraries it pulls in take longer to load than the main
@@ -33,6 +41,11 @@ struct FormatLibrary {
     decltype(&::avformat_open_input) openInput = nullptr;
     decltype(&::avformat_find_stream_info) findStreamInfo = nullptr;
     decltype(&::avformat_close_input) closeInput = nullptr;
+    decltype(&::av_probe_input_buffer2) probeInput = nullptr;
+    decltype(&::avio_alloc_context) allocInput = nullptr;
+    decltype(&::avio_context_free) freeInput = nullptr;
+    decltype(&::av_malloc) allocate = nullptr;
+    decltype(&::av_free) release = nullptr;
     decltype(&::av_dict_set) dictSet = nullptr;
     decltype(&::av_dict_free) dictFree = nullptr;
     decltype(&::av_strerror) errorText = nullptr;
@@ -59,6 +72,11 @@ FormatLibrary Load() {
     Bind(library, "avformat_open_input", format.openInput);
     Bind(library, "avformat_find_stream_info", format.findStreamInfo);
     Bind(library, "avformat_close_input", format.closeInput);
+    Bind(library, "av_probe_input_buffer2", format.probeInput);
+    Bind(library, "avio_alloc_context", format.allocInput);
+    Bind(library, "avio_context_free", format.freeInput);
+    Bind(library, "av_malloc", format.allocate);
+    Bind(library, "av_free", format.release);
     Bind(library, "av_dict_set", format.dictSet);
     Bind(library, "av_dict_free", format.dictFree);
     Bind(library, "av_strerror", format.errorText);
@@ -73,19 +91,99 @@ const FormatLibrary& FormatLibrary::Get() {
     return library;
 }
 
-struct Interruption {
-    const std::function<bool()>* cancelled;
-    Clock::time_point deadline;
+// What FFmpeg's reading of one file shares with the calls it makes back: the file, the
+// caller's cancel and the time limit.
+struct Reading {
+    int fd = -1;
+    const std::function<bool()>* cancelled = nullptr;
+    Clock::time_point deadline = Clock::now() + kReadTimeout;
     bool timedOut = false;
+    bool openedAnother = false; // a demuxer tried to open a file or address of its own
+
+    bool Interrupted() {
+        if (Clock::now() > deadline) {
+            timedOut = true;
+            return true;
+        }
+        return cancelled != nullptr && *cancelled && (*cancelled)();
+    }
 };
 
 int Interrupt(void* opaque) {
-    auto* interruption = static_cast<Interruption*>(opaque);
-    if (Clock::now() > interruption->deadline) {
-        interruption->timedOut = true;
-        return 1;
+    return static_cast<Reading*>(opaque)->Interrupted() ? 1 : 0;
+}
+
+// FFmpeg's own file reading asks the interrupt before each read; ours does the same, so the
+// time limit covers the opening too.
+int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
+    auto* reading = static_cast<Reading*>(opaque);
+    if (reading->Interrupted())
+        return AVERROR_EXIT;
+    for (;;) {
+        const ssize_t got = ::read(reading->fd, buffer, static_cast<std::size_t>(size));
+        if (got > 0)
+            return static_cast<int>(got);
+        if (got == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR(errno);
     }
-    return (*interruption->cancelled && (*interruption->cancelled)()) ? 1 : 0;
+}
+
+std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
+    const int fd = static_cast<Reading*>(opaque)->fd;
+    if (whence & AVSEEK_SIZE) {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<std::int64_t>(at);
+}
+
+// Every other file or address a demuxer asks for: none is ever opened.
+int RefuseToOpen(AVFormatContext* context, AVIOContext** /*input*/, const char* /*url*/,
+                 int /*flags*/, AVDictionary** /*options*/) {
+    static_cast<Reading*>(context->opaque)->openedAnother = true;
+    return AVERROR(EPERM);
+}
+
+// The descriptor we opened, as FFmpeg reads it: it never opens the path itself.
+class FileInput {
+public:
+    FileInput(const FormatLibrary& format, Reading& reading) : m_format(format) {
+        auto* buffer = static_cast<unsigned char*>(format.allocate(kInputBufferSize));
+        if (buffer == nullptr)
+            return;
+        m_input =
+            format.allocInput(buffer, kInputBufferSize, 0, &reading, &ReadPacket, nullptr, &Seek);
+        if (m_input == nullptr)
+            format.release(buffer);
+    }
+    ~FileInput() {
+        if (m_input == nullptr)
+            return;
+        // FFmpeg may have replaced the buffer by one of its own size meanwhile.
+        m_format.release(m_input->buffer);
+        m_format.freeInput(&m_input);
+    }
+    FileInput(const FileInput&) = delete;
+    FileInput& operator=(const FileInput&) = delete;
+
+    AVIOContext* Get() const { return m_input; }
+
+private:
+    const FormatLibrary& m_format;
+    AVIOContext* m_input = nullptr;
+};
+
+const FormatLibrary* TryLoad(std::string* failure) {
+    try {
+        return &FormatLibrary::Get();
+    } catch (const std::exception& error) {
+        if (failure != nullptr)
+            *failure = error.what();
+        return nullptr;
+    }
 }
 
 std::string ErrorText(const FormatLibrary& format, int error) {
@@ -98,18 +196,18 @@ std::string ErrorText(const FormatLibrary& format, int error) {
 
 // The player takes the demuxers of single pictures for still pictures.
 bool IsPictureFormat(std::string_view name) {
-    return name == "image2" || (name.size() > 5 && name.substr(name.size() - 5) == "_pipe");
+    return name.size() > 5 && name.substr(name.size() - 5) == "_pipe";
 }
 
 std::string WhyNoMovingPicture(const AVFormatContext& context) {
-    // A cover picture of a sound file is no video track.
+    // A cover picture of a sound file is no picture of a video.
     const bool video = std::any_of(context.streams, context.streams + context.nb_streams,
                                    [](const AVStream* stream) {
                                        return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
                                               !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
                                    });
     if (!video)
-        return "it has no video track";
+        return "it has no picture";
     if (IsPictureFormat(context.iformat->name))
         return "it is a still picture, not a video";
     return {};
@@ -145,6 +243,50 @@ std::optional<std::int64_t> LengthOf(const AVFormatContext& context) {
     return std::nullopt;
 }
 
+MediaLength NoVideo(std::string why) {
+    return {std::move(why), true, std::nullopt};
+}
+
+// Opens the format FFmpeg took the file for, with nothing but the file to read, and reads
+// its streams. The failure, when there is one, is the caller's to tell.
+MediaLength ReadStreams(const FormatLibrary& format, FileInput& input, Reading& reading,
+                        const std::string& url, const AVInputFormat& detected,
+                        const std::function<bool()>& cancelled) {
+    AVFormatContext* context = format.allocContext();
+    if (context == nullptr)
+        return {"there is no memory to read it", false, std::nullopt};
+    context->pb = input.Get();
+    context->interrupt_callback = {&Interrupt, &reading};
+    context->opaque = &reading;
+    context->io_open = &RefuseToOpen;
+    AVDictionary* options = nullptr;
+    // Should a demuxer reach for more all the same, the nested one is held to the same list.
+    format.dictSet(&options, "format_whitelist", MediaDemuxerList(), 0);
+    format.dictSet(&options, "protocol_whitelist", "file", 0);
+    // A context that fails to open is freed and set to null; closing null does nothing.
+    int error = format.openInput(&context, url.c_str(), &detected, &options);
+    format.dictFree(&options);
+    if (error >= 0)
+        error = format.findStreamInfo(context, nullptr);
+
+    MediaLength length;
+    if (reading.timedOut) {
+        length.failure = "it did not open in time";
+    } else if (reading.openedAnother) {
+        length = NoVideo("it is a playlist, not a video file");
+    } else if (error < 0 && cancelled && cancelled()) {
+        length.failure = "its reading was cancelled";
+    } else if (error < 0) {
+        length.failure = ErrorText(format, error);
+    } else if (std::string why = WhyNoMovingPicture(*context); !why.empty()) {
+        length = NoVideo(std::move(why));
+    } else {
+        length.units = LengthOf(*context);
+    }
+    format.closeInput(&context); // leaves our input to us
+    return length;
+}
+
 } // namespace
 
 void LoadMediaLengthLibrary() {
@@ -152,48 +294,55 @@ void LoadMediaLengthLibrary() {
 }
 
 MediaLength ReadMediaLength(const std::string& path, const std::function<bool()>& cancelled) {
-    if (std::optional<std::string> reason = WhyNotConvertible(path))
-        return {*reason, std::nullopt};
+    const OpenedSource source = OpenSourceFile(path);
+    if (!source.file.Valid())
+        return {source.refusal, source.notAFile, std::nullopt};
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && info.st_size == 0)
-        return {"the file is empty", std::nullopt};
+    if (::fstat(source.file.Get(), &info) == 0 && info.st_size == 0)
+        return {"the file is empty", false, std::nullopt};
 
-    const FormatLibrary* loaded = nullptr;
-    try {
-        loaded = &FormatLibrary::Get();
-    } catch (const std::exception& error) {
-        return {error.what(), std::nullopt};
-    }
+    std::string unloaded;
+    const FormatLibrary* loaded = TryLoad(&unloaded);
+    if (loaded == nullptr)
+        return {unloaded, false, std::nullopt};
     const FormatLibrary& format = *loaded;
 
-    Interruption interruption{&cancelled, Clock::now() + kOpenTimeout};
-    AVFormatContext* context = format.allocContext();
-    if (context == nullptr)
-        return {"there is no memory to read it", std::nullopt};
-    context->interrupt_callback = {&Interrupt, &interruption};
-    AVDictionary* options = nullptr;
-    // Only the file itself: a playlist format naming addresses must not reach the network.
-    format.dictSet(&options, "protocol_whitelist", "file", 0);
-    // "file:" keeps a name with a colon in it from being taken for a protocol. A context
-    // that fails to open is freed and set to null; closing null does nothing.
-    int error = format.openInput(&context, ("file:" + path).c_str(), nullptr, &options);
-    format.dictFree(&options);
-    if (error >= 0)
-        error = format.findStreamInfo(context, nullptr);
+    Reading reading;
+    reading.fd = source.file.Get();
+    reading.cancelled = &cancelled;
+    FileInput input(format, reading);
+    if (input.Get() == nullptr)
+        return {"there is no memory to read it", false, std::nullopt};
+    // "file:" keeps a name with a colon in it from being taken for a protocol by a demuxer
+    // that looks at it.
+    const std::string url = "file:" + path;
+    const AVInputFormat* detected = nullptr;
+    const int error = format.probeInput(input.Get(), &detected, url.c_str(), nullptr, 0, 0);
+    if (reading.timedOut)
+        return {"it did not open in time", false, std::nullopt};
+    if (error < 0 && cancelled && cancelled())
+        return {"its reading was cancelled", false, std::nullopt};
+    if (error < 0 || detected == nullptr)
+        return {ErrorText(format, error < 0 ? error : AVERROR_INVALIDDATA), false, std::nullopt};
+    if (const std::optional<std::string> why = WhyDemuxerIsRefused(detected->name, path))
+        return NoVideo("it " + *why);
+    return ReadStreams(format, input, reading, url, *detected, cancelled);
+}
 
-    MediaLength length;
-    if (interruption.timedOut)
-        length.failure = "it did not open in time";
-    else if (error < 0 && cancelled && cancelled())
-        length.failure = "its reading was cancelled";
-    else if (error < 0)
-        length.failure = ErrorText(format, error);
-    else if (std::string why = WhyNoMovingPicture(*context); !why.empty())
-        length.failure = why;
-    else
-        length.units = LengthOf(*context);
-    format.closeInput(&context);
-    return length;
+std::optional<std::string> WhyFormatIsRefused(const std::string& path) {
+    const OpenedSource source = OpenSourceFile(path);
+    const FormatLibrary* format = source.file.Valid() ? TryLoad(nullptr) : nullptr;
+    if (format == nullptr)
+        return std::nullopt;
+    Reading reading;
+    reading.fd = source.file.Get();
+    FileInput input(*format, reading);
+    const AVInputFormat* detected = nullptr;
+    if (input.Get() == nullptr ||
+        format->probeInput(input.Get(), &detected, ("file:" + path).c_str(), nullptr, 0, 0) < 0 ||
+        detected == nullptr)
+        return std::nullopt;
+    return WhyDemuxerIsRefused(detected->name, path);
 }
 
 } // namespace pocketreel

@@ -24,7 +24,8 @@ std::string CommandName(const std::string& process) {
     return name;
 }
 
-// The programs that write transfer temporaries: the program, and whichever front-end sweeps.
+// The programs that write transfer temporaries and own pre-pass files: the program, and
+// whichever front-end sweeps.
 bool OneOfOurPrograms(const std::string& name, const std::string& ourName) {
     return name == ourName || name == "pocketreel" || name == "msavcoder.exe" ||
            name == "msavcoder2.exe";
@@ -52,6 +53,9 @@ bool TransferWriterRunning(std::int64_t writer, const std::string& ourName) {
 std::optional<bool> WriterOfEntryRunning(const char* name, const std::string& ourName) {
     if (const auto writer = TransferTemporaryWriter(name))
         return TransferWriterRunning(*writer, ourName);
+    // The program's own pre-pass file, named after the program, not after the front-end.
+    if (const auto owner = PrePassFileOwner(name))
+        return TransferWriterRunning(*owner, ourName);
     if (const auto writer = EncoderTemporaryWriter(name))
         return !Ended(*writer);
     return std::nullopt;

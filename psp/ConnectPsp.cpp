@@ -11,6 +11,7 @@ void ShowPspNotFoundNote(QWidget* parent) {
                      QStringLiteral("Please confirm you have connected PSP successfully."),
                      QMessageBox::Ok, parent);
     note.setObjectName(QStringLiteral("pspNotFoundNote"));
+    note.setTextFormat(Qt::PlainText);
     note.exec();
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/DropDownBox.h"
 
+#include "widgets/PlainText.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QHelpEvent>
@@ -65,7 +67,7 @@ bool DropDownBox::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         const auto* help = static_cast<QHelpEvent*>(event);
         if (shownText() != currentText())
-            QToolTip::showText(help->globalPos(), currentText(), this);
+            QToolTip::showText(help->globalPos(), PlainTextTip(currentText()), this);
         else
             QToolTip::hideText();
         return true;

@@ -66,7 +66,7 @@ std::string UnreadableReason(const std::string& path) {
 
 std::string EndedReason(const PlayerEvents& events) {
     if (events.endReason == MPV_END_FILE_REASON_REDIRECT)
-        return "it is a playlist, not a video";
+        return "it is a playlist, not a video file";
     if (events.endError == MPV_ERROR_UNKNOWN_FORMAT)
         return "it is not a media file";
     if (events.endError < 0)
@@ -273,7 +273,7 @@ void FilterGraph::AdvanceRender() {
             return;
         }
         if (!*picture || albumArt->value_or(false))
-            return EndRender("it has no video track");
+            return EndRender("it has no picture");
         if (**picture)
             return EndRender("it is a still picture, not a video");
         render.stage = PendingRender::Stage::FirstFrame;

@@ -2,8 +2,10 @@
 
 #include "FileTransfer.h"
 #include "Paths.h"
+#include "ReadableText.h"
 
 #include <QEventLoop>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -22,14 +24,21 @@ QString Latin(const char* text) {
     return QString::fromLatin1(text);
 }
 
+// A file's or folder's name, or a text naming them: its bytes as they can be read.
+QString Readable(const std::string& text) {
+    return QString::fromStdString(ReadableText(text));
+}
+
 ReplaceAnswer AskReplace(QWidget* parent, const std::string& destinationPath) {
     QMessageBox question(
         QMessageBox::Question, QStringLiteral("Confirm File Replace"),
         QStringLiteral("This folder already contains a file named '%1'.\n\n"
                        "Would you like to replace the existing file?")
-            .arg(QString::fromStdString(FileNameTail(destinationPath))),
+            .arg(Readable(FileNameTail(destinationPath))),
         QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel, parent);
     question.setObjectName(Latin(kReplaceQuestionName));
+    // File names are never markup.
+    question.setTextFormat(Qt::PlainText);
     question.setDefaultButton(QMessageBox::Yes);
     question.setEscapeButton(QMessageBox::Cancel);
     switch (question.exec()) {
@@ -46,8 +55,9 @@ ReplaceAnswer AskReplace(QWidget* parent, const std::string& destinationPath) {
 
 void ShowError(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                const std::string& text) {
-    QMessageBox error(icon, caption, QString::fromStdString(text), QMessageBox::Ok, parent);
+    QMessageBox error(icon, caption, Readable(text), QMessageBox::Ok, parent);
     error.setObjectName(Latin(kTransferErrorName));
+    error.setTextFormat(Qt::PlainText);
     error.exec();
 }
 
@@ -101,10 +111,14 @@ bool ShellTransfer(const std::vector<std::string>& sources, const std::string& d
     if (sources.empty())
         return false;
     const bool move = kind == TransferKind::Move;
-    QProgressDialog progress(move ? QStringLiteral("Moving files to %1")
-                                  : QStringLiteral("Copying files to %1"),
-                             QStringLiteral("Cancel"), 0, kProgressSteps);
-    progress.setLabelText(progress.labelText().arg(QString::fromStdString(destination)));
+    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, kProgressSteps);
+    // The label names a folder, which is never markup; the dialog owns the label.
+    auto* label = new QLabel(&progress);
+    label->setTextFormat(Qt::PlainText);
+    progress.setLabel(label);
+    progress.setLabelText(
+        (move ? QStringLiteral("Moving files to %1") : QStringLiteral("Copying files to %1"))
+            .arg(Readable(destination)));
     progress.setObjectName(Latin(kTransferProgressName));
     progress.setWindowTitle(move ? QStringLiteral("Moving...") : QStringLiteral("Copying..."));
     progress.setWindowModality(Qt::ApplicationModal);

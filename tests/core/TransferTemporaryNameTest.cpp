@@ -49,5 +49,13 @@ TEST(EncoderTemporaryName, NamesTheFrontEndThatWroteIt) {
         EXPECT_EQ(EncoderTemporaryWriter(name), std::nullopt) << name;
 }
 
+TEST(PrePassFileName, NamesTheProgramWhoseFileItIs) {
+    EXPECT_EQ(PrePassFileName(4242), "temp-4242.avi");
+    EXPECT_EQ(PrePassFileOwner("temp-4242.avi"), 4242);
+    for (const char* name : {"temp.avi", "temp-.avi", "temp-0042.avi", "temp-42x.avi",
+                             "temp-42.avi.part", "xtemp-42.avi", "temp-2147483648.avi"})
+        EXPECT_EQ(PrePassFileOwner(name), std::nullopt) << name;
+}
+
 } // namespace
 } // namespace pocketreel

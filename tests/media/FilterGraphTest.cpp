@@ -264,9 +264,9 @@ TEST_F(FilterGraphTest, RefusesFilesWithoutMovingPictures) {
         {"missing.avi", "the file does not exist"},
         {"empty.avi", "the file is empty"},
         {"text.avi", "it is not a media file"},
-        {"list.m3u", "it is a playlist, not a video"},
+        {"list.m3u", "it is a playlist, not a video file"},
         {"still.png", "it is a still picture, not a video"},
-        {"sound.mp3", "it has no video track"},
+        {"sound.mp3", "it has no picture"},
     };
     for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);
@@ -304,7 +304,7 @@ TEST_F(FilterGraphTest, StartsALoadThatTellsItsOutcomeLater) {
                   .exitCode,
               0);
     const std::pair<std::string, std::string> cases[] = {
-        {sound, "Cannot render " + sound + ": it has no video track"},
+        {sound, "Cannot render " + sound + ": it has no picture"},
         {dir.File("missing.avi"),
          "Cannot render " + dir.File("missing.avi") + ": the file does not exist"},
         {clip, ""},

@@ -83,17 +83,26 @@ TEST(MediaLength, SaysWhyTheFilesThePreviewCannotShowAreNoVideos) {
     ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine", "-t", "1", dir.File("voice.wav")}));
     ASSERT_TRUE(Ffmpeg(
         {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1", dir.File("still.png")}));
-    const std::pair<std::string, std::string> cases[] = {
-        {"notes.avi", "it is not a media file"},
-        {"empty.avi", "the file is empty"},
-        {"pipe.avi", dir.File("pipe.avi") + " is a named pipe, not a regular file"},
-        {"missing.avi", dir.File("missing.avi") + ": No such file or directory"},
-        {"voice.wav", "it has no video track"},
-        {"still.png", "it is a still picture, not a video"}};
-    for (const auto& [name, failure] : cases) {
-        const MediaLength length = Read(dir.File(name));
-        EXPECT_EQ(length.failure, failure) << name;
-        EXPECT_FALSE(length.units.has_value()) << name;
+    ASSERT_TRUE(Ffmpeg(
+        {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1", dir.File("photo.jpg")}));
+    struct Case {
+        std::string name;
+        std::string failure;
+        bool notAVideo; // whatever codecs there are
+    };
+    const Case cases[] = {
+        {"notes.avi", "it is not a media file", false},
+        {"empty.avi", "the file is empty", false},
+        {"pipe.avi", dir.File("pipe.avi") + " is a named pipe, not a video file", true},
+        {"missing.avi", dir.File("missing.avi") + ": No such file or directory", false},
+        {"voice.wav", "it has no picture", true},
+        {"still.png", "it is a still picture, not a video", true},
+        {"photo.jpg", "it is a still picture, not a video", true}};
+    for (const Case& c : cases) {
+        const MediaLength length = Read(dir.File(c.name));
+        EXPECT_EQ(length.failure, c.failure) << c.name;
+        EXPECT_EQ(length.notAVideo, c.notAVideo) << c.name;
+        EXPECT_FALSE(length.units.has_value()) << c.name;
     }
 }
 

@@ -26,14 +26,19 @@ TEST(SourceCheck, OnlyAReadableRegularFileIsTriedAndEveryOtherSourceSaysWhy) {
     const Case cases[] = {
         {dir.File("clip.avi"), std::nullopt},
         {dir.File("link.avi"), std::nullopt},
-        {dir.File("pipe.avi"), dir.File("pipe.avi") + " is a named pipe, not a regular file"},
-        {dir.File("folder.avi"), dir.File("folder.avi") + " is a folder, not a regular file"},
-        {"/dev/null", "/dev/null is a device, not a regular file"},
+        {dir.File("pipe.avi"), dir.File("pipe.avi") + " is a named pipe, not a video file"},
+        {dir.File("folder.avi"), dir.File("folder.avi") + " is a folder, not a video file"},
+        {"/dev/null", "/dev/null is a device, not a video file"},
         {dir.File("gone.avi"), dir.File("gone.avi") + ": No such file or directory"},
         {dir.File("locked.avi"),
          rootReadsAnything ? std::nullopt
                            : std::optional(dir.File("locked.avi") + ": Permission denied")},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(WhyNotConvertible(c.path), c.reason) << c.path;
+        // The opening says the same, and never waits on what it refuses.
+        const pocketreel::OpenedSource opened = pocketreel::OpenSourceFile(c.path);
+        EXPECT_EQ(opened.file.Valid(), !c.reason) << c.path;
+        EXPECT_EQ(opened.refusal, c.reason.value_or("")) << c.path;
+    }
 }

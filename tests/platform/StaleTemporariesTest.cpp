@@ -56,16 +56,21 @@ TEST(StaleTemporaries, OnlyTheFilesOfEndedWritersGo) {
     const auto ours = [](pid_t pid) { return TransferTemporaryName(pid, 0); };
     const auto earlier = [](pid_t pid) { return ".M4V1.MP4." + std::to_string(pid) + "-0.part"; };
     const auto encoder = [](pid_t pid) { return EncoderTemporaryName("M4V2.MP4", pid); };
+    const auto prePass = [](pid_t pid) { return PrePassFileName(pid); };
 
     test::TempDir folder;
-    const std::set<std::string> stale = {ours(ended), earlier(ended), ours(otherProgram.Pid()),
-                                         encoder(ended)};
+    const std::set<std::string> stale = {
+        ours(ended),    earlier(ended), ours(otherProgram.Pid()),
+        encoder(ended), prePass(ended), prePass(otherProgram.Pid())};
     const std::set<std::string> kept = {
         ours(::getpid()),
         earlier(::getpid()),
         ours(ourCopy.Pid()),
         encoder(otherProgram.Pid()), // a front-end's stays while its id runs
         encoder(ourCopy.Pid()),
+        prePass(::getpid()),
+        prePass(ourCopy.Pid()),
+        "temp.avi",
         ".M4V1.MP4.pocketreel-.part",
         ".pocketreel-" + std::to_string(ended) + ".part",
         "M4V1.MP4",

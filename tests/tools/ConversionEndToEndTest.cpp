@@ -186,7 +186,7 @@ TEST(ConversionEndToEnd, AFailedRowSaysWhyAndAnEarlierVideoSurvives) {
         {"the video exists", clip, folder.File("M4V1.MP4"),
          "output file " + folder.File("M4V1.MP4") + " already exists"},
         {"a named pipe", pipe, folder.File("M4V2.MP4"),
-         pipe + " is a named pipe, not a regular file"},
+         pipe + " is a named pipe, not a video file"},
         {"not a video", folder.File("notes.avi"), folder.File("M4V3.MP4"),
          "ffmpeg failed (exit status 1): "},
     };

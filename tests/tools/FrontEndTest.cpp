@@ -459,17 +459,17 @@ TEST(FrontEnds, RefusedCommandsAndFailedConversionsSayWhyInOneLineAndLeaveNothin
          "msavcoder.exe: " + source + "x: No such file or directory"},
         // Opening a named pipe would wait for a writer that never comes.
         {"a named pipe as source", [&](auto, auto out) { return EncodeStep(pipe, out, s); }, 1,
-         "msavcoder.exe: " + pipe + " is a named pipe, not a regular file"},
+         "msavcoder.exe: " + pipe + " is a named pipe, not a video file"},
         {"a named pipe as thumbnail source",
          [&](auto, auto out) { return ThumbnailStep(pipe, out); }, 1,
-         "msavcoder.exe: " + pipe + " is a named pipe, not a regular file"},
+         "msavcoder.exe: " + pipe + " is a named pipe, not a video file"},
         {"a named pipe as pre-pass source",
          [&](auto, auto out) { return PrePassStep(pipe, out, s); }, 1,
-         "msavcoder2.exe: " + pipe + " is a named pipe, not a regular file"},
+         "msavcoder2.exe: " + pipe + " is a named pipe, not a video file"},
         {"a folder as source", [&](auto, auto out) { return EncodeStep(folderSource, out, s); }, 1,
-         "msavcoder.exe: " + folderSource + " is a folder, not a regular file"},
+         "msavcoder.exe: " + folderSource + " is a folder, not a video file"},
         {"a device as source", [&](auto, auto out) { return EncodeStep("/dev/zero", out, s); }, 1,
-         "msavcoder.exe: /dev/zero is a device, not a regular file"},
+         "msavcoder.exe: /dev/zero is a device, not a video file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -182,7 +182,7 @@ private slots:
         std::filesystem::remove(pipe);
 
         QCOMPARE(refusals, QStringList{QStringLiteral("Error: ") + Q(pipe) +
-                                       QStringLiteral(" is a named pipe, not a regular file")});
+                                       QStringLiteral(" is a named pipe, not a video file")});
         QCOMPARE(RowTexts(window), QStringList{RowText({first, "00:00:00", "00:00:02",
                                                         Output(window, 30000).toStdString(), ""})});
     }

@@ -114,7 +114,9 @@ private slots:
         window.hide();
         QTRY_VERIFY(QApplication::activeWindow() == nullptr);
 
-        const QString failed = QStringLiteral("2 of 3 files failed");
+        // A file's name is no markup to the notification either.
+        const QString failed =
+            QStringLiteral("Completed. 1 of 3 files failed:\n<b>Tom</b> & <img src=\"/dev/zero\">");
         QVERIFY(NotifyConversionFinished(QStringLiteral("Completed"), program));
         QVERIFY(NotifyConversionFinished(failed, program));
         QTRY_COMPARE(notifications.shown.size(), 2);
@@ -125,7 +127,9 @@ private slots:
         QCOMPARE(first.icon, QStringLiteral("io.github.pocketreel.PocketReel"));
         QCOMPARE(first.hints.value(QStringLiteral("desktop-entry")).toString(),
                  QStringLiteral("io.github.pocketreel.PocketReel"));
-        QCOMPARE(notifications.shown[1].body, failed);
+        QCOMPARE(notifications.shown[1].body,
+                 QStringLiteral("Completed. 1 of 3 files failed:\n&lt;b&gt;Tom&lt;/b&gt; &amp; "
+                                "&lt;img src=&quot;/dev/zero&quot;&gt;"));
 
         // With no service on the bus the call still goes out and nothing waits for it.
         QVERIFY(service.unregisterService(QStringLiteral("org.freedesktop.Notifications")));

@@ -6,10 +6,12 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 using pocketreel::test::TempDir;
 
@@ -54,6 +56,33 @@ private slots:
         const std::string ini = folder.File("config/PocketReel/Config.ini");
         PlaceFactoryConfig(ini, folder.File("factory.ini"));
         QCOMPARE(pocketreel::ReadWholeFile(ini).value_or(""), factory);
+    }
+
+    // A factory file that is no settings file (the program's folder is not always the
+    // program's own) is never read: the compiled-in copy takes its place, at once.
+    void aFactoryFileThatIsNoFileIsNeverRead_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << QStringLiteral("pipe");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void aFactoryFileThatIsNoFileIsNeverRead() {
+        QFETCH(QString, kind);
+        TempDir folder;
+        const std::string factory = folder.File("program/Config.ini");
+        std::filesystem::create_directories(folder.File("program"));
+        if (kind == QStringLiteral("pipe"))
+            QCOMPARE(::mkfifo(factory.c_str(), 0600), 0);
+        else if (kind == QStringLiteral("zero"))
+            std::filesystem::create_symlink("/dev/zero", factory);
+        else
+            std::filesystem::create_directory(factory);
+        const std::string ini = folder.File("config/PocketReel/Config.ini");
+        PlaceFactoryConfig(ini, factory);
+
+        QFile compiledIn(QStringLiteral(":/factory/Config.ini"));
+        QVERIFY(compiledIn.open(QIODevice::ReadOnly));
+        QCOMPARE(pocketreel::ReadWholeFile(ini).value_or(""), compiledIn.readAll().toStdString());
     }
 
     void aPlaceThatCannotBeWrittenIsLeftAlone() {

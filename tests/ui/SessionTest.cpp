@@ -211,23 +211,37 @@ private slots:
 
     // A second start hands its files to the running program, which adds them as "Add" does,
     // and ends; a file named like one of Qt's options is a file all the same. A socket left
-    // by a crash does not keep the first start from listening.
+    // by a crash does not keep the first start from listening, and neither does a session
+    // folder whose path is longer than a socket's path may be. The start removes the
+    // pre-pass file that a killed run left.
+    void aSecondStartHandsItsFilesToTheRunningProgram_data() {
+        QTest::addColumn<QString>("runtimeFolder");
+        QTest::newRow("short path") << QStringLiteral("run");
+        QTest::newRow("path longer than a socket's")
+            << QStringLiteral("run/") + QString(110, QLatin1Char('r'));
+    }
     void aSecondStartHandsItsFilesToTheRunningProgram() {
+        QFETCH(QString, runtimeFolder);
         TempDir work;
-        for (const char* folder : {"program", "home", "files", "run"})
+        for (const char* folder : {"program", "home", "files"})
             std::filesystem::create_directory(work.File(folder));
-        ::chmod(work.File("run").c_str(), 0700);
-        ::mkdir(work.File("run/PocketReel").c_str(), 0700);
-        WriteFile(work.File("run/PocketReel/instance.socket"), "left by a crash");
+        const std::string runtime = work.File(runtimeFolder.toStdString());
+        std::filesystem::create_directories(runtime + "/PocketReel");
+        for (const std::string& folder : {work.File("run"), runtime, runtime + "/PocketReel"})
+            ::chmod(folder.c_str(), 0700);
+        WriteFile(runtime + "/PocketReel/instance.socket", "left by a crash");
         for (const char* file : {"pocketreel", "msavcoder.exe", "msavcoder2.exe"})
             std::filesystem::copy_file(BinPath(file), work.File(std::string("program/") + file));
-        // A portable copy, so its Config.ini is beside it where the test can read it.
+        // A portable copy, so its Config.ini is beside it where the test can read it, and its
+        // temporary files too.
         WriteFile(work.File("program/portable"), "");
+        const std::string leftByAKill = work.File(
+            "program/temp-" + std::to_string(pocketreel::test::EndedProcessId()) + ".avi");
+        WriteFile(leftByAKill, "half a pre-pass");
         QVERIFY(pocketreel::test::MakeClip(work.File("files/-style=x.avi"), {.seconds = 1}));
         QVERIFY(pocketreel::test::MakeClip(work.File("files/clip.avi"), {.seconds = 1}));
-        const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
-                                                      "XDG_RUNTIME_DIR=" + work.File("run"),
-                                                      "HOME=" + work.File("home")};
+        const std::vector<std::string> environment = {
+            "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime, "HOME=" + work.File("home")};
         const std::string program = work.File("program/pocketreel");
         const std::string config = work.File("program/Config.ini");
 
@@ -235,6 +249,8 @@ private slots:
         QVERIFY(WaitUntil([&] {
             return ReadAll(config).find("PspNumber=30000") != std::string::npos || first.Ended();
         }));
+        QVERIFY(WaitUntil([&] { return !std::filesystem::exists(leftByAKill) || first.Ended(); }));
+        QVERIFY(!first.Ended());
         const Clock::time_point started = Clock::now();
         Started second({program, "-style=x.avi", "clip.avi"}, environment, work.File("files"));
         QVERIFY(WaitUntil([&] { return second.Ended(); }));

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "CommandLine.h"
 #include "Folders.h"
+#include "MediaLength.h"
 #include "MediaValues.h"
 #include "ProgressChannel.h"
 #include "SourceCheck.h"
@@ -86,6 +87,10 @@ std::vector<std::string> FfmpegCommand(const FfmpegJob& job, const SourceFacts& 
     std::vector<std::string> argv = kCommonArguments;
     if (withProgress)
         argv.insert(argv.end(), {"-progress", "pipe:" + std::to_string(kChildProgressFd)});
+    // Options before the first "-i" belong to the first input, which is always the source
+    // (generated silence comes after it).
+    const std::vector<std::string> limits = SourceInputLimits();
+    argv.insert(argv.end(), limits.begin(), limits.end());
     const std::vector<std::string> rest = job.arguments(facts, outputUrl);
     argv.insert(argv.end(), rest.begin(), rest.end());
     return argv;
@@ -129,6 +134,19 @@ std::optional<std::int64_t> OutputLength(const FfmpegJob& job, const ProbedSourc
     return probed.durationUs - start;
 }
 
+// Why a source ffmpeg refused is no video at all, in words about the file rather than
+// ffmpeg's about its options: it holds no picture, or it is a playlist (whose reason only
+// FFmpeg's own libraries can tell, loaded for it now).
+std::optional<std::string> WhyNoVideo(const std::string& input, const ProbedSource& probed) {
+    if (probed.readable && !probed.hasPicture)
+        return input + " has no picture";
+    if (!probed.readable) {
+        if (const std::optional<std::string> why = WhyFormatIsRefused(input))
+            return input + " " + *why;
+    }
+    return std::nullopt;
+}
+
 int RunJob(const Failure& fail, const FfmpegJob& job, const ProgressChannel& channel) {
     const std::string input = AbsolutePath(job.input);
     const std::string target = AbsolutePath(job.output);
@@ -165,13 +183,19 @@ int RunJob(const Failure& fail, const FfmpegJob& job, const ProgressChannel& cha
     TempOutput temp(target);
     const std::string outputUrl = FileUrl(temp.Path());
     ChildResult result = RunChild(FfmpegCommand(job, facts, outputUrl, withProgress), reader);
-    // ffmpeg fails at once on a source without sound, as its sound track cannot be mapped; such
-    // a source is rare, so it is asked about only then, and gets generated silence.
-    if (!result.Succeeded() && !result.stoppedBySignal && job.needsAudio && !probed) {
-        probed = ProbeSource(facts.url);
-        if (probed->stoppedBySignal)
-            return 128 + probed->stoppedBySignal;
-        if (probed->hasVideo && !probed->hasAudio) {
+    // ffmpeg fails at once on a source without a picture or without sound, as their tracks
+    // cannot be mapped, and on a playlist; such sources are rare, so they are asked about only
+    // then. A source without sound gets generated silence; the others are refused in words.
+    if (!result.Succeeded() && !result.stoppedBySignal) {
+        const bool probedBefore = probed.has_value();
+        if (!probed) {
+            probed = ProbeSource(facts.url);
+            if (probed->stoppedBySignal)
+                return 128 + probed->stoppedBySignal;
+        }
+        if (const std::optional<std::string> why = WhyNoVideo(input, *probed))
+            return fail(*why);
+        if (!probedBefore && job.needsAudio && probed->hasVideo && !probed->hasAudio) {
             facts.silent = true;
             result = RunChild(FfmpegCommand(job, facts, outputUrl, withProgress), reader);
         }

@@ -1,14 +1,15 @@
 #include "SourceProbe.h"
 
 #include "ChildProcess.h"
+#include "MediaFormats.h"
 #include "MediaValues.h"
 #include "MovieBox.h"
 #include "MovieBoxes.h"
+#include "SourceCheck.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -135,13 +136,16 @@ FieldOrder FieldsOf(const Entries& stream, int streamIndex, const std::map<int, 
 std::string SourceHead(const std::string& path) {
     // An MPEG transport stream tells itself by its second packet's sync byte.
     std::string head(189, '\0');
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const OpenedSource source = OpenSourceFile(path);
+    if (!source.file.Valid())
         return {};
-    const ssize_t n = ::read(fd, head.data(), head.size());
-    ::close(fd);
+    const ssize_t n = ::read(source.file.Get(), head.data(), head.size());
     head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return head;
+}
+
+std::vector<std::string> SourceInputLimits() {
+    return {"-protocol_whitelist", "file", "-format_whitelist", MediaDemuxerList()};
 }
 
 bool IsMpegStream(std::string_view head) {
@@ -182,6 +186,7 @@ ProbedSource ReadProbeReport(std::string_view report) {
         if (pictureFound || Number(stream, "disposition.attached_pic") == 1)
             continue;
         pictureFound = true;
+        probed.hasPicture = true;
         PictureFacts& picture = probed.picture;
         picture.turnDegrees = TurnDegrees(stream);
         picture.fields = FieldsOf(stream, static_cast<int>(Number(stream, "index", index)), frames);
@@ -190,12 +195,15 @@ ProbedSource ReadProbeReport(std::string_view report) {
 }
 
 ProbedSource ProbeSource(const std::string& url) {
-    const ChildResult result = RunChild(
-        {"ffprobe", "-v", "error", "-read_intervals", std::string(kFramesLooked), "-show_entries",
-         "format=duration:stream=index,codec_type,field_order"
-         ":stream_disposition=attached_pic:stream_side_data=rotation"
-         ":frame=stream_index,interlaced_frame,top_field_first",
-         "-of", "flat", url});
+    std::vector<std::string> command = {"ffprobe", "-v", "error"};
+    const std::vector<std::string> limits = SourceInputLimits();
+    command.insert(command.end(), limits.begin(), limits.end());
+    command.insert(command.end(), {"-read_intervals", std::string(kFramesLooked), "-show_entries",
+                                   "format=duration:stream=index,codec_type,field_order"
+                                   ":stream_disposition=attached_pic:stream_side_data=rotation"
+                                   ":frame=stream_index,interlaced_frame,top_field_first",
+                                   "-of", "flat", url});
+    const ChildResult result = RunChild(command);
     if (!result.Succeeded()) {
         ProbedSource probed;
         probed.stoppedBySignal = result.stoppedBySignal;

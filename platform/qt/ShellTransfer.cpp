@@ -1,7 +1,7 @@
 #include "ShellTransfer.h"
 
-#include "FileTransfer.h"
-#include "Paths.h"
+#include "core/Paths.h"
+#include "platform/FileTransfer.h"
 
 #include <QEventLoop>
 #include <QLocale>

@@ -399,10 +399,16 @@ private slots:
         // The cancelled row has not shown its end yet: its worker is still finishing.
         QCOMPARE(QString::fromStdString(Status(0)), QStringLiteral("Running"));
 
-        // Right away "Convert" again. Had the cancelled worker gone on beside the new one, its
-        // "Done" and "Cancelled" would show up while the new run converts the row.
+        // Right away "Convert" again: the progress window waits for the cancelled worker (the
+        // window's thread going on), then the new run starts. Had the cancelled worker gone on
+        // beside the new one, its "Done" and "Cancelled" would show up while the new run
+        // converts the row.
+        const QString waiting = QStringLiteral("Waiting for the cancelled conversion to end");
         std::set<std::string> statusesSeen;
-        const FollowUps offered = ConvertToTheEnd([&] { statusesSeen.insert(Status(0)); });
+        const FollowUps offered = ConvertToTheEnd([&] {
+            if (Progress().isVisible() && Progress().windowTitle() != waiting)
+                statusesSeen.insert(Status(0));
+        });
         QVERIFY(!statusesSeen.contains("Cancelled"));
         QCOMPARE(offered.cancelButton, QStringLiteral("Close"));
         QCOMPARE(Status(0), std::string("Done"));

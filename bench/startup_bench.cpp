@@ -238,6 +238,10 @@ int main(int argc, char** argv) {
         const double emptyMedian = Median(emptyTimes);
         std::printf("median of %d: 500 rows restored %.1f ms, empty list %.1f ms\n", runs,
                     restoredMedian * 1000, emptyMedian * 1000);
+        const double restoredBest = *std::min_element(restoredTimes.begin(), restoredTimes.end());
+        const double emptyBest = *std::min_element(emptyTimes.begin(), emptyTimes.end());
+        std::printf("quickest of %d: 500 rows restored %.1f ms, empty list %.1f ms, ratio %.2f\n",
+                    runs, restoredBest * 1000, emptyBest * 1000, restoredBest / emptyBest);
         std::printf("restored list ratio: %.2f (target <= 1.2)\n", restoredMedian / emptyMedian);
     }
     return 0;

@@ -1,9 +1,9 @@
 #include "app/AppPaths.h"
 
-#include "Folders.h"
+#include "platform/Folders.h"
 
 AppPaths AppPaths::ForThisProgram() {
-    return {pocketreel::ExecutableFolder(), pocketreel::ConfigIniPath(),
+    return {pocketreel::ExecutableFolder(),    pocketreel::ConfigIniPath(),
             pocketreel::DefaultOutputFolder(), pocketreel::TraceFilePath(),
-            pocketreel::TempFileFolder()};
+            pocketreel::TempFileFolder(),      pocketreel::ConversionListPath()};
 }

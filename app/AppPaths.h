@@ -10,6 +10,7 @@ struct AppPaths {
     std::string DefaultOutputFolder; // taken when the stored output folder is gone; ends with "/"
     std::string TraceFile;           // receives the command line of each converted row
     std::string TempFolder; // where a RealMedia row's temp.avi goes, without a trailing "/"
+    std::string ListFile{}; // keeps the conversion list between runs; empty: kept nowhere
 
     // The factory Config.ini, beside the program.
     std::string FactoryConfigIni() const { return ExecutableFolder + "/Config.ini"; }

@@ -1,60 +1,21 @@
 #pragma once
 
-#include "ConversionJob.h"
+#include <QTreeView>
 
-#include <QStringList>
-#include <QTreeWidget>
-
-#include <cstdint>
 #include <string>
 #include <vector>
 
-// The main window's conversion list: one row per ConversionJob, Source in the caption,
-// Begin Time, End Time and Output in the next columns, Status (no column) in the caption's
-// data. Every reader and writer of rows goes through it, so the layout lives in one place.
-// A source path is bytes and need not be UTF-8: the row keeps its bytes and shows it readably.
-// It also takes video files and folders dropped from a file manager.
-class ConversionListView : public QTreeWidget {
+// The main window's conversion list on the screen: it shows a ConversionListModel, one row
+// per row of the list, and holds nothing of its own but the selection. It also takes video
+// files and folders dropped from a file manager.
+class ConversionListView : public QTreeView {
     Q_OBJECT
 
 public:
-    enum Column { SourceColumn = 0, BeginTimeColumn = 1, EndTimeColumn = 2, OutputColumn = 3 };
-
-    // The End Time of a row whose length is still being read, shown in grey.
-    static const std::string kLengthBeingRead;
-
     explicit ConversionListView(QWidget* parent = nullptr);
 
-    int rowCount() const;
-    pocketreel::ConversionJob job(int row) const;
-    std::vector<pocketreel::ConversionJob> jobs() const;
-
-    void appendJob(const pocketreel::ConversionJob& job);
-    // Appends the rows in one go, much quicker than one by one when they are hundreds; each
-    // takes a key (see setRowKey), the first firstKey and each next one higher.
-    void appendJobs(const std::vector<pocketreel::ConversionJob>& jobs, std::uint64_t firstKey);
-    // index: 0..rowCount().
-    void insertJob(int index, const pocketreel::ConversionJob& job);
-    void removeRow(int row);
-    // Moves a row with everything it carries, its key and marks included.
-    void moveRow(int from, int to);
-
-    // A key the row keeps wherever it moves, to find it again (0: none).
-    void setRowKey(int row, std::uint64_t key);
-    std::uint64_t rowKey(int row) const;
-    // The row with that key, -1 when there is none (any more).
-    int rowWithKey(std::uint64_t key) const;
-
-    void setSpan(int row, const std::string& beginTime, const std::string& endTime);
-    void setOutput(int row, const std::string& path);
-    // A failed row is marked so the user still sees which one it was after the final note:
-    // the warning icon before its source, its text in red, and why in its tooltip. A
-    // cancelled row ("Abort") is grey, with "Cancelled" in its tooltip.
-    void setStatus(int row, const std::string& status, const std::string& reason = {});
-    std::string status(int row) const;
-    // A row whose file the preview cannot open is marked as a failed row is, with the reason
-    // in its tooltip; its Status stays as it was.
-    void markUnreadable(int row, const std::string& reason);
+    // Column widths and the header, once the model is there.
+    void setModel(QAbstractItemModel* model) override;
 
     // The selected row, -1 when none.
     int selectedRow() const;
@@ -77,12 +38,5 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    static void fill(QTreeWidgetItem* item, const pocketreel::ConversionJob& job);
-    static void showStatus(QTreeWidgetItem* item, const std::string& status,
-                           const std::string& reason);
-    // Grey, with "Cancelled" in the tooltip, so a cancelled row does not look converted.
-    static void showCancelled(QTreeWidgetItem* item);
-    static void showFailure(QTreeWidgetItem* item, bool failed, const std::string& reason);
-    static void showEndTime(QTreeWidgetItem* item, const std::string& endTime);
     void offerDrop(QDragMoveEvent* event);
 };

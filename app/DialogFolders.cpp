@@ -1,7 +1,7 @@
 #include "app/DialogFolders.h"
 
-#include "IniDocument.h"
-#include "IniFile.h"
+#include "core/IniDocument.h"
+#include "platform/IniFile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/FactoryConfig.h"
 
-#include "Folders.h"
+#include "platform/Folders.h"
 
 #include <QFile>
 

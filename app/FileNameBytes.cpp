@@ -1,7 +1,7 @@
 #include "app/FileNameBytes.h"
 
-#include "FolderEntries.h"
-#include "Folders.h"
+#include "platform/FolderEntries.h"
+#include "platform/Folders.h"
 
 #include <QFile>
 

@@ -1,7 +1,10 @@
 #include "app/MainWindow.h"
 
+#include "app/AddFlow.h"
 #include "app/CodecHelpDialog.h"
-#include "convert/ConversionWorker.h"
+#include "app/ConversionListModel.h"
+#include "app/ConversionRun.h"
+#include "app/ListKeeper.h"
 #include "convert/ProgressDialog.h"
 #include "preview/TrimBar.h"
 #include "psp/PspWindow.h"
@@ -9,13 +12,11 @@
 #include "widgets/ErrorDisplay.h"
 #include "widgets/WindowPlacement.h"
 
-#include "EncoderTools.h"
-#include "Folders.h"
-#include "ListProgress.h"
-#include "SettingsFile.h"
+#include "platform/EncoderTools.h"
+#include "platform/Folders.h"
+#include "platform/SettingsFile.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -28,27 +29,31 @@ constexpr Qt::WindowFlags kMainWindowFlags =
 } // namespace
 
 MainWindow::MainWindow(const AppPaths& paths, QWidget* parent)
-    : QWidget(parent, kMainWindowFlags), m_paths(paths),
-      m_parallelRows(ParallelRowsForThisMachine()) {
+    : QWidget(parent, kMainWindowFlags), m_paths(paths) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("PocketReel"));
     setFixedSize(786, 566);
     setAttribute(Qt::WA_StyledBackground);
+    m_listModel = new ConversionListModel(this);
+    m_listKeeper = new ListKeeper(*m_listModel, m_paths.ListFile, this);
+    m_conversion = new ConversionRun(*m_listModel, {m_paths.TempFolder, m_paths.TraceFile}, this);
     createListControls();
     createPreviewControls();
     createOutputControls();
     createCommandControls();
     createAddControls();
-    connectOutputCommands();
     connectListCommands();
     connectPreviewCommands();
-    connectCommands();
     createShortcuts();
     loadSettings();
+    restoreList();
 }
 
+// Running chains are ended first, so closing the program never waits for an encode; the list
+// is saved before its model goes with the window's children.
 MainWindow::~MainWindow() {
-    stopConversion();
+    m_conversion->cancel();
+    m_listKeeper->saveNow();
 }
 
 void MainWindow::setDialogs(SettingsDialog* settingsDialog, ProgressDialog* progressDialog,
@@ -57,14 +62,13 @@ void MainWindow::setDialogs(SettingsDialog* settingsDialog, ProgressDialog* prog
     m_progressDialog = progressDialog;
     m_pspWindow = pspWindow;
     m_codecHelpDialog = codecHelpDialog;
+    m_conversion->setProgressDialog(progressDialog);
     connect(m_settingsDialog, &SettingsDialog::settingsApplied, this,
             &MainWindow::onSettingsApplied);
     connect(m_settingsDialog, &SettingsDialog::defaultsRestored, this,
             &MainWindow::onDefaultsRestored);
-    connect(m_progressDialog, &ProgressDialog::cancelRequested, this, [this] {
-        if (m_worker)
-            m_worker->cancel();
-    });
+    connect(m_progressDialog, &ProgressDialog::cancelRequested, m_conversion,
+            &ConversionRun::cancel);
     connect(m_progressDialog, &ProgressDialog::copyToPspRequested, this,
             ShowingErrors(this, &MainWindow::connectPsp));
 }
@@ -72,8 +76,8 @@ void MainWindow::setDialogs(SettingsDialog* settingsDialog, ProgressDialog* prog
 void MainWindow::loadSettings() {
     pocketreel::PrepareEncoderTools(m_paths.ExecutableFolder);
     // Told once the window is on the screen, so the message shows over it.
-    m_settingsRefusal = QString::fromStdString(
-        pocketreel::WhyConfigIniIsRefused(m_paths.ConfigIni).value_or(std::string()));
+    if (const auto refusal = pocketreel::WhyConfigIniIsRefused(m_paths.ConfigIni))
+        m_startProblems << QString::fromStdString(*refusal);
     // A value that is no number is reported and reads as 0; the program still starts.
     for (const pocketreel::ConvertError& problem :
          pocketreel::LoadSettings(m_settings, m_paths.ConfigIni))
@@ -83,6 +87,15 @@ void MainWindow::loadSettings() {
     showOutputFolder();
     m_dialogFolders = DialogFolders::Load(m_paths.ConfigIni);
     m_trimBar->reset();
+}
+
+// The list of the last run comes back as it was left; nothing starts converting by itself.
+// A row whose length was still being read has it read again.
+void MainWindow::restoreList() {
+    const QString problem = m_listKeeper->restore();
+    if (!problem.isEmpty())
+        m_startProblems << problem;
+    m_addFlow->readMissingLengths();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -95,8 +108,8 @@ void MainWindow::showEvent(QShowEvent* event) {
         CenterOnScreen(this);
         QTimer::singleShot(0, this, [this] {
             showPlaceholderPicture();
-            if (!m_settingsRefusal.isEmpty())
-                ShowErrorMessage(this, m_settingsRefusal);
+            for (const QString& problem : std::exchange(m_startProblems, {}))
+                ShowErrorMessage(this, problem);
         });
     }
     showProfile();
@@ -107,10 +120,15 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     RunShowingErrors([this] { saveSettings(); });
+    m_listKeeper->saveNow();
 }
 
 void MainWindow::saveSettings() {
     pocketreel::SaveSettings(m_settings, m_paths.ConfigIni);
     pocketreel::SaveOutputFolder(m_settings, m_paths.ConfigIni);
     m_dialogFolders.Save(m_paths.ConfigIni);
+}
+
+std::vector<pocketreel::ListRow> MainWindow::rows() const {
+    return m_listModel->list().Rows();
 }

@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 
+#include "app/ConversionListModel.h"
 #include "app/ConversionListView.h"
 #include "app/VideoFileTypes.h"
 #include "widgets/CompletionLists.h"
@@ -11,7 +12,7 @@
 
 #include "platform/qt/FilterGraph.h"
 
-#include "Folders.h"
+#include "platform/Folders.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -37,6 +38,7 @@ void MainWindow::createListControls() {
 
     m_conversionList = new ConversionListView(panel);
     m_conversionList->setObjectName(QStringLiteral("conversionList"));
+    m_conversionList->setModel(m_listModel);
     fill->addWidget(m_conversionList);
 
     // The skinned scroll bar serves as the list's own: it sits at the list's right edge and
@@ -107,10 +109,6 @@ void MainWindow::connectListCommands() {
             });
 }
 
-std::vector<pocketreel::ConversionJob> MainWindow::jobs() const {
-    return m_conversionList->jobs();
-}
-
 void MainWindow::onAddClicked() {
     QFileDialog& dialog = addDialog();
     if (dialog.exec() != QDialog::Accepted)
@@ -125,19 +123,19 @@ void MainWindow::onRemoveClicked() {
     const int row = m_conversionList->selectedRow();
     if (row < 0)
         return;
-    m_conversionList->removeRow(row);
+    m_listModel->removeAt(row);
     m_conversionList->clearRowSelection();
     m_previewGraph->SetActive(false);
     m_placeholder->show();
 }
 
-// The row keeps all five values, Status too, its marks and its Output name: numbers follow the
-// order in which rows were added, not their place.
+// The row keeps everything it carries, its status and marks too, and its Output name: numbers
+// follow the order in which rows were added, not their place.
 void MainWindow::moveSelectedRow(int step) {
     const int row = m_conversionList->selectedRow();
     const int target = row + step;
-    if (row < 0 || target < 0 || target >= m_conversionList->rowCount())
+    if (row < 0 || target < 0 || target >= m_listModel->rowCount())
         return;
-    m_conversionList->moveRow(row, target);
+    m_listModel->moveAt(row, target);
     m_conversionList->selectRow(target);
 }

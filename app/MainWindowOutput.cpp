@@ -2,7 +2,8 @@
 
 #include "app/MainWindow.h"
 
-#include "app/ConversionListView.h"
+#include "app/ConversionListModel.h"
+#include "app/FileNameBytes.h"
 #include "app/NextWindowCentering.h"
 #include "settings/SettingsDialog.h"
 #include "widgets/CompletionLists.h"
@@ -10,11 +11,13 @@
 #include "widgets/ErrorDisplay.h"
 #include "widgets/PlacedControls.h"
 
-#include "FileNumbering.h"
-#include "Folders.h"
-#include "IniDocument.h"
-#include "Paths.h"
-#include "SettingsFile.h"
+#include "platform/Folders.h"
+#include "platform/SettingsFile.h"
+
+#include "core/FileNumbering.h"
+#include "core/IniDocument.h"
+#include "core/Paths.h"
+#include "core/ReadableText.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -41,8 +44,10 @@ void MainWindow::createOutputControls() {
     PlaceLabel(group, "outputLabel", QStringLiteral("Output:"), QPoint{8, 45});
     m_outputFolderEdit = PlaceNew<QLineEdit>(group, "outputFolderEdit", {56, 43, 209, 18});
     m_outputFolderEdit->setReadOnly(true);
-    m_browseButton =
+    auto* browseButton =
         PlaceButton(group, "browseButton", QStringLiteral("Browse..."), {278, 43, 73, 23});
+    connect(browseButton, &QPushButton::clicked, this,
+            ShowingErrors(this, &MainWindow::browseOutputFolder));
 
     PlaceLabel(group, "profileLabel", QStringLiteral("Profiles:"), QPoint{8, 105});
     // The items are longer than the box: closed, it ends the text with "…"; open, the list
@@ -52,15 +57,10 @@ void MainWindow::createOutputControls() {
     m_profileBox->setListMinimumWidth(300);
     for (const pocketreel::QualityPreset& preset : pocketreel::kQualityPresets)
         m_profileBox->addItem(FromStd(preset.MainItem));
-    m_settingsButton =
+    auto* settingsButton =
         PlaceButton(group, "settingsButton", QStringLiteral("Setting..."), {278, 104, 73, 23});
-}
-
-void MainWindow::connectOutputCommands() {
-    connect(m_browseButton, &QPushButton::clicked, this,
-            ShowingErrors(this, &MainWindow::browseOutputFolder));
     // "Setting...": everything the dialog changes, it changes itself.
-    connect(m_settingsButton, &QPushButton::clicked, this, [this] { m_settingsDialog->exec(); });
+    connect(settingsButton, &QPushButton::clicked, this, [this] { m_settingsDialog->exec(); });
     watchProfileBox();
 }
 
@@ -85,20 +85,22 @@ void MainWindow::browseOutputFolder() {
     const QString chosen = accepted ? dialog.selectedFiles().value(0) : QString();
     if (chosen.isEmpty())
         return;
+    // The folder's own bytes: a name that is not UTF-8 must still name it.
+    const std::string folder = FileNameBytes(chosen);
     // Config.ini keeps one value a line: a line break in the name would end the value there
     // and leave the rest behind as a stray line.
-    if (!pocketreel::CanStoreInIni(chosen.toStdString())) {
+    if (!pocketreel::CanStoreInIni(folder)) {
         ShowErrorMessage(this, QStringLiteral("PocketReel cannot use a folder whose name contains "
                                               "a line break. Please choose another folder."));
         return;
     }
-    m_settings.OutputFolder = pocketreel::WithTrailingSeparator(chosen.toStdString());
+    m_settings.OutputFolder = pocketreel::WithTrailingSeparator(folder);
     m_dialogFolders.LastBrowse = chosen;
     showOutputFolder();
 }
 
 void MainWindow::showOutputFolder() {
-    m_outputFolderEdit->setText(FromStd(m_settings.OutputFolder));
+    m_outputFolderEdit->setText(FromStd(pocketreel::ReadableText(m_settings.OutputFolder)));
 }
 
 void MainWindow::showProfile() {
@@ -136,17 +138,12 @@ void MainWindow::onProfileChanged() {
 // numbers whose video or thumbnail is already in the output folder, and the profile box shows
 // what was confirmed without applying a preset. The dialog saves the settings right after.
 void MainWindow::onSettingsApplied() {
-    for (int row = 0; row < m_conversionList->rowCount(); ++row)
-        m_conversionList->setOutput(
-            row, pocketreel::TakeNextOutputPath(m_settings, pocketreel::EntryExists));
+    m_listModel->renumber(m_settings, pocketreel::EntryExists);
     showProfile();
 }
 
 // The next number follows the rows already numbered from the base, within the numbers a PSP
 // file name allows.
 void MainWindow::onDefaultsRestored() {
-    std::int32_t next = m_settings.FileNumberBase;
-    for (int row = 0; row < m_conversionList->rowCount(); ++row)
-        next = pocketreel::FollowingFileNumber(next);
-    m_settings.NextFileNumber = next;
+    m_settings.NextFileNumber = m_listModel->list().NumberAfterRows(m_settings.FileNumberBase);
 }

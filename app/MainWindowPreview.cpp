@@ -3,6 +3,8 @@
 
 #include "app/MainWindow.h"
 
+#include "app/AddFlow.h"
+#include "app/ConversionListModel.h"
 #include "app/ConversionListView.h"
 #include "preview/TrimBar.h"
 #include "preview/TrimBarPictures.h"
@@ -13,7 +15,7 @@
 #include "platform/qt/FilterGraph.h"
 #include "platform/qt/VideoWindow.h"
 
-#include "MediaGraph.h"
+#include "core/MediaGraph.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -60,7 +62,7 @@ void MainWindow::showPlaceholderPicture() {
 }
 
 void MainWindow::connectPreviewCommands() {
-    connect(m_conversionList, &QTreeWidget::itemClicked, this,
+    connect(m_conversionList, &QTreeView::clicked, this,
             [this] { RunShowingErrors([this] { onRowClicked(); }); });
     connect(m_playButton, &QToolButton::clicked, this,
             ShowingErrors(this, &MainWindow::onPlayClicked));
@@ -86,18 +88,16 @@ void MainWindow::onRowClicked() {
     if (row < 0)
         return;
     // The user's choice: an add still reading lengths no longer moves the preview.
-    m_previewRowKey = 0;
-    m_previewWaitingKey = 0;
-    const pocketreel::ConversionJob job = m_conversionList->job(row);
+    m_addFlow->forgetPreviewRow();
+    const pocketreel::ListRow shown = m_listModel->row(row);
     m_previewGraph->SetActive(false);
     m_previewGraph->SetActive(true);
-    m_previewGraph->RenderFile(job.Source);
+    m_previewGraph->RenderFile(shown.Source);
     // A row whose length is still being read spans its whole file until the length is known.
-    if (job.EndTime == ConversionListView::kLengthBeingRead)
+    if (!shown.EndSeconds)
         m_trimBar->reset();
     else
-        m_trimBar->setSpan(QString::fromStdString(job.BeginTime),
-                           QString::fromStdString(job.EndTime));
+        m_trimBar->setSpanSeconds(shown.BeginSeconds, *shown.EndSeconds);
     m_trimBar->rewindToBeginMarker();
     m_trimBar->setInteractive(true);
     m_placeholder->hide();
@@ -109,8 +109,9 @@ void MainWindow::onRowClicked() {
 void MainWindow::onPlayClicked() {
     if (m_conversionList->selectedRow() < 0 || !previewHoldsVideo())
         return;
-    if (m_trimBar->positionText() == m_trimBar->endText()) {
-        m_trimBar->setSpan(m_trimBar->beginText(), m_trimBar->endText());
+    // The same whole second as the end marker: what the two times read alike.
+    if (m_trimBar->positionSeconds() == m_trimBar->endSeconds()) {
+        m_trimBar->setSpanSeconds(m_trimBar->beginSeconds(), m_trimBar->endSeconds());
         m_trimBar->rewindToBeginMarker();
         m_previewGraph->Stop();
         m_previewGraph->Play();
@@ -141,8 +142,8 @@ void MainWindow::onTrimReleased() {
     const int row = m_conversionList->selectedRow();
     if (row < 0 || !previewHoldsVideo())
         return;
-    m_conversionList->setSpan(row, m_trimBar->beginText().toStdString(),
-                              m_trimBar->endText().toStdString());
+    m_listModel->setSpan(m_listModel->row(row).Key, m_trimBar->beginSeconds(),
+                         m_trimBar->endSeconds());
 }
 
 void MainWindow::onTrimPositionShown(const QString& time) {

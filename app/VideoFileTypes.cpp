@@ -1,7 +1,7 @@
 #include "app/VideoFileTypes.h"
 
-#include "FolderEntries.h"
-#include "NaturalOrder.h"
+#include "core/NaturalOrder.h"
+#include "platform/FolderEntries.h"
 
 #include <QUrl>
 

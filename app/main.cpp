@@ -8,7 +8,7 @@
 #include "app/TerminationSignals.h"
 #include "widgets/ErrorDisplay.h"
 
-#include "SessionFolder.h"
+#include "platform/SessionFolder.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>

@@ -122,9 +122,9 @@ int main(int argc, char** argv) {
                           Milliseconds(addStart, ticks[i - 1]));
     std::sort(gaps.rbegin(), gaps.rend());
     const double stall = gaps.empty() ? 0 : gaps.front().first;
-    const auto jobs = window.jobs();
-    const auto filled = std::count_if(jobs.begin(), jobs.end(),
-                                      [](const auto& job) { return job.EndTime == "00:00:02"; });
+    const auto rows = window.rows();
+    const auto filled = std::count_if(rows.begin(), rows.end(),
+                                      [](const auto& row) { return row.EndSeconds == 2; });
 
     // As adding did before: the preview renders each file on the UI thread.
     const int sample = std::min(count, 50);

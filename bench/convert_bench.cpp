@@ -147,8 +147,7 @@ double Measure(const char* name, const test::TempDir& folder, const std::string&
     settings.AudioKbps = 48;
     settings.Volume = 100;
     const EncoderTools tools{test::BinPath("msavcoder.exe"), test::BinPath("msavcoder2.exe")};
-    const ConversionJob row{source, "00:00:00", "00:01:00",
-                            folder.File(PspVideoName(1, VideoKindOf(resolution))), ""};
+    const ConversionJob row{source, 0, 60, folder.File(PspVideoName(1, VideoKindOf(resolution)))};
     const RowCommand frontEnds = BuildRowCommand(row, settings, tools, folder.File("temp.avi"));
     const RowCommand direct = DirectCommand(WhichFfmpeg(), source, picture,
                                             folder.File("direct.MP4"), folder.File("direct.THM"));

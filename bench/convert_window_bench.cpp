@@ -95,22 +95,22 @@ double RunDirect(const std::vector<RowCommand>& commands) {
 }
 
 // Every output goes first: the program never writes over a video.
-void RemoveOutputs(const std::vector<ConversionJob>& rows) {
-    for (const ConversionJob& row : rows) {
+void RemoveOutputs(const std::vector<ListRow>& rows) {
+    for (const ListRow& row : rows) {
         std::filesystem::remove(row.Output);
         std::filesystem::remove(ThumbnailPath(row.Output));
     }
 }
 
 double RunWindow(const AppWindows& windows) {
-    RemoveOutputs(windows.mainWindow->jobs());
+    RemoveOutputs(windows.mainWindow->rows());
     test::MessageBoxCloser boxes;
     const auto start = Clock::now();
     test::ConvertToTheEnd(windows);
     const double seconds = Since(start);
-    const std::vector<ConversionJob> rows = windows.mainWindow->jobs();
+    const std::vector<ListRow> rows = windows.mainWindow->rows();
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row].Status != "Done") {
+        if (rows[row].Status != RowStatus::Done) {
             std::fprintf(stderr, "convert_window_bench: row %zu did not convert\n", row + 1);
             std::exit(1);
         }
@@ -153,8 +153,8 @@ Medians Measure(const char* name, int rowCount, int parallelRows, int runs) {
         const std::string source = folder.File("clip" + std::to_string(row + 1) + ".avi");
         if (!test::MakeClip(source, {.seconds = 30, .width = 640, .height = 360}))
             std::exit(1);
-        test::ListOf(main)->appendJob(
-            {source, "00:00:00", "00:00:30", outputFolder + PspVideoName(row + 1), ""});
+        test::ModelOf(main)->adopt(
+            {{.Source = source, .EndSeconds = 30, .Output = outputFolder + PspVideoName(row + 1)}});
         direct.push_back(
             DirectCommand(source, folder.File("direct" + std::to_string(row + 1) + ".MP4")));
     }
@@ -191,9 +191,10 @@ double MeasureAvcParallel(int parallelRows, int runs) {
         const std::string source = folder.File("clip" + std::to_string(row + 1) + ".avi");
         if (!test::MakeClip(source, {.seconds = 30, .width = 640, .height = 360}))
             std::exit(1);
-        test::ListOf(main)->appendJob(
-            {source, "00:00:00", "00:00:30",
-             folder.File("out/") + PspVideoName(row + 1, PspVideoKind::Avc), ""});
+        test::ModelOf(main)->adopt(
+            {{.Source = source,
+              .EndSeconds = 30,
+              .Output = folder.File("out/") + PspVideoName(row + 1, PspVideoKind::Avc)}});
     }
     const auto run = [&](int rowsAtOnce) {
         main.setParallelRows(rowsAtOnce);

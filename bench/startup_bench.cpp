@@ -1,12 +1,21 @@
 // The program's start-up against a bare Qt window of the same size: each is started as a
 // process, and the time until its window is mapped on the X display is taken, runs
-// alternating; then the program's resident memory once it has been idle for a second.
+// alternating; then the program's resident memory once it has been idle for a second. Then
+// the program's start with a list of 500 rows kept from an earlier run against its start
+// with none. The program runs as a portable copy in a folder of its own, so the list it keeps
+// beside itself is the bench's.
 // Run by hand on a display (xvfb-run -a build/bin/startup_bench [runs]); another program
-// and its window title may stand in for PocketReel: startup_bench runs program title.
-// Prints "startup ratio: <x>" (target <= 1.5) and "idle memory: <MB> MB" (target < 100).
+// and its window title may stand in for PocketReel: startup_bench runs program title (the
+// list is then not measured).
+// Prints "startup ratio: <x>" (target <= 1.5), "idle memory: <MB> MB" (target < 100) and
+// "restored list ratio: <x>" (target <= 1.2).
+
+#include "core/ListFile.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// Xlib's "Status" is a macro; here it is the field of a list row.
+#undef Status
 
 #include <algorithm>
 #include <chrono>
@@ -118,6 +127,36 @@ Start TimeStart(Display* display, const std::string& program, const char* title,
     return result;
 }
 
+// A portable copy of the program in a folder of its own: the list it keeps is beside it.
+std::string CopyProgram(const std::string& from, const std::string& folder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    for (const char* file : {"pocketreel", "msavcoder.exe", "msavcoder2.exe", "Config.ini"}) {
+        std::error_code missing;
+        fs::copy_file(from + "/" + file, folder + "/" + file, fs::copy_options::overwrite_existing,
+                      missing);
+    }
+    std::ofstream(folder + "/portable").flush();
+    return folder + "/pocketreel";
+}
+
+// rowCount rows as an earlier run leaves them: each its own source (a small file in folder),
+// its span known, the first half converted.
+std::string ListOfRows(const std::string& folder, int rowCount) {
+    std::vector<pocketreel::ListRow> rows;
+    for (int row = 0; row < rowCount; ++row) {
+        const std::string source = folder + "/clip" + std::to_string(row) + ".avi";
+        std::ofstream(source) << "clip";
+        rows.push_back({.Source = source,
+                        .BeginSeconds = row % 60,
+                        .EndSeconds = 60 + row % 3600,
+                        .Output = folder + "/out/M4V" + std::to_string(row + 1) + ".MP4",
+                        .Status = (row < rowCount / 2 ? pocketreel::RowStatus::Done
+                                                      : pocketreel::RowStatus::Waiting)});
+    }
+    return pocketreel::WriteListFile(rows);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -134,7 +173,9 @@ int main(int argc, char** argv) {
     if (::mkdtemp(session) != nullptr)
         ::setenv("XDG_RUNTIME_DIR", session, 1);
     const std::string folder = POCKETREEL_BIN_DIR;
-    const std::string program = argc > 3 ? argv[2] : folder + "/pocketreel";
+    const std::string copyFolder = std::string(session) + "/program";
+    const bool standIn = argc > 3;
+    const std::string program = standIn ? argv[2] : CopyProgram(folder, copyFolder);
     const char* title = argc > 3 ? argv[3] : "PocketReel";
     const std::string bare = folder + "/bare_window";
     TimeStart(display, program, title, false); // warm the file cache
@@ -154,6 +195,29 @@ int main(int argc, char** argv) {
         std::printf("run %d: program %.1f ms, bare window %.1f ms\n", run + 1,
                     programTimes.back() * 1000, bareTimes.back() * 1000);
     }
+
+    // The same program, with a list of 500 rows to restore and with none.
+    std::vector<double> restoredTimes;
+    std::vector<double> emptyTimes;
+    const std::string listFile = copyFolder + "/ConversionList.txt";
+    const std::string rows = standIn ? std::string() : ListOfRows(std::string(session), 500);
+    const auto startWithList = [&](bool restored) {
+        std::filesystem::remove(listFile);
+        if (restored)
+            std::ofstream(listFile) << rows;
+        return TimeStart(display, program, title, false).seconds;
+    };
+    for (int run = 0; run < runs && !standIn; ++run) {
+        const bool restoredFirst = run % 2 == 0;
+        if (!restoredFirst)
+            emptyTimes.push_back(startWithList(false));
+        restoredTimes.push_back(startWithList(true));
+        if (restoredFirst)
+            emptyTimes.push_back(startWithList(false));
+        std::printf("run %d: 500 rows restored %.1f ms, empty list %.1f ms\n", run + 1,
+                    restoredTimes.back() * 1000, emptyTimes.back() * 1000);
+    }
+
     XCloseDisplay(display);
     std::error_code ignored;
     std::filesystem::remove_all(session, ignored);
@@ -169,5 +233,16 @@ int main(int argc, char** argv) {
                 programBest * 1000, bareBest * 1000, programBest / bareBest);
     std::printf("startup ratio: %.2f (target <= 1.5)\n", programMedian / bareMedian);
     std::printf("idle memory: %.1f MB (target < 100)\n", Median(resident));
+    if (!standIn) {
+        const double restoredMedian = Median(restoredTimes);
+        const double emptyMedian = Median(emptyTimes);
+        std::printf("median of %d: 500 rows restored %.1f ms, empty list %.1f ms\n", runs,
+                    restoredMedian * 1000, emptyMedian * 1000);
+        const double restoredBest = *std::min_element(restoredTimes.begin(), restoredTimes.end());
+        const double emptyBest = *std::min_element(emptyTimes.begin(), emptyTimes.end());
+        std::printf("quickest of %d: 500 rows restored %.1f ms, empty list %.1f ms, ratio %.2f\n",
+                    runs, restoredBest * 1000, emptyBest * 1000, restoredBest / emptyBest);
+        std::printf("restored list ratio: %.2f (target <= 1.2)\n", restoredMedian / emptyMedian);
+    }
     return 0;
 }

@@ -1,10 +1,11 @@
 #include "convert/ConversionWorker.h"
 
-#include "EncoderTools.h"
-#include "FileText.h"
-#include "Folders.h"
-#include "Paths.h"
-#include "RowCommand.h"
+#include "platform/EncoderTools.h"
+#include "platform/FileText.h"
+#include "platform/Folders.h"
+
+#include "core/Paths.h"
+#include "core/RowCommand.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -39,18 +40,6 @@ int EncoderThreadsPerRow(int parallelRows, int rowCount, int cores) {
     return std::max(1, cores / rowsAtOnce);
 }
 
-std::string RowResult::statusText() const {
-    switch (outcome) {
-    case Failed:
-        return "Failed";
-    case Aborted:
-        return "Abort";
-    case Done:
-        break;
-    }
-    return "Done";
-}
-
 ConversionWorker::ConversionWorker(QObject* parent) : QObject(parent) {
     qRegisterMetaType<RowResult>();
     qRegisterMetaType<ConversionSummary>();
@@ -64,16 +53,13 @@ void ConversionWorker::start(ConversionPlan plan) {
     m_plan = std::move(plan);
     m_plan.parallelRows = std::max(m_plan.parallelRows, 1);
     const std::size_t rowCount = m_plan.rows.size();
-    // A row that this list's earlier run converted, whose video is still there, comes as
-    // "Done" and is not converted again.
     m_started.assign(rowCount, false);
-    for (std::size_t row = 0; row < rowCount; ++row)
-        m_started[row] = m_plan.rows[row].Status == "Done";
     m_running.assign(rowCount, false);
     m_results.assign(rowCount, {});
     m_thread = std::thread([this] {
         run();
         m_finished = true;
+        emit ended();
     });
 }
 
@@ -146,7 +132,7 @@ void ConversionWorker::run() {
     ConversionSummary summary;
     summary.rowCount = static_cast<int>(m_plan.rows.size());
     for (std::size_t row = 0; row < m_results.size(); ++row) {
-        if (m_results[row].outcome == RowResult::Failed)
+        if (m_results[row].outcome == pocketreel::RowStatus::Failed)
             summary.failures.push_back(
                 {pocketreel::FileNameTail(m_plan.rows[row].Source), m_results[row].reason});
     }
@@ -188,16 +174,16 @@ RowResult ConversionWorker::runRow(int row) {
         ::unlink(tempFile.c_str());
     // A chain that got to its end made the whole row, whenever the cancel came.
     if (chain.Succeeded())
-        return {RowResult::Done, {}};
+        return {pocketreel::RowStatus::Done, {}};
     // A chain ended by the user's cancel is no failure of the row. What its finished steps
     // made goes, so the next "Convert" can make the row again under its own name.
     if (chain.Cancelled() || m_stop.Cancelled()) {
         RemoveFinishedOutputs(job, command, chain.FailedStep);
-        return {RowResult::Aborted, {}};
+        return {pocketreel::RowStatus::Cancelled, {}};
     }
     const std::string reason = chain.Reason();
     writeTrace(command.Text() + "\r\n" + reason + "\r\n");
-    return {RowResult::Failed, reason};
+    return {pocketreel::RowStatus::Failed, reason};
 }
 
 // The trace is a courtesy for whoever looks into a failed row; a trace that cannot be written

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "CompletionMessage.h"
-#include "ConversionJob.h"
-#include "EncodingSettings.h"
-#include "ProcessRunner.h"
+#include "core/CompletionMessage.h"
+#include "core/ConversionJob.h"
+#include "core/ConversionList.h"
+#include "core/EncodingSettings.h"
+#include "platform/ProcessRunner.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -17,7 +18,7 @@
 
 // Everything a conversion needs, handed over at "Convert": the worker reads nothing else.
 struct ConversionPlan {
-    std::vector<pocketreel::ConversionJob> rows; // in list order
+    std::vector<pocketreel::ConversionJob> rows; // the rows to convert, in list order
     pocketreel::EncodingSettings settings;
     std::string tempFolder; // where a RealMedia row's pre-pass writes this program's temp file
     std::string traceFile;  // receives each row's command line, and a failed row's reason
@@ -36,14 +37,10 @@ int ParallelRowsForThisMachine();
 // cores and spend their time in each other's way.
 int EncoderThreadsPerRow(int parallelRows, int rowCount, int cores);
 
-// How one row ended.
+// How one row ended: Done, Failed or Cancelled.
 struct RowResult {
-    enum Outcome { Done, Failed, Aborted };
-    Outcome outcome = Done;
+    pocketreel::RowStatus outcome = pocketreel::RowStatus::Done;
     std::string reason; // why a failed row failed, in words for the user
-
-    // The row's status as the list shows it.
-    std::string statusText() const;
 };
 
 // The end of a whole list that was not cancelled.
@@ -55,12 +52,12 @@ struct ConversionSummary {
 Q_DECLARE_METATYPE(RowResult)
 Q_DECLARE_METATYPE(ConversionSummary)
 
-// Converts the rows of a plan, up to plan.parallelRows at once (a row that comes with the
-// status "Done" is left as it is), each row's chain of encoder
+// Converts the rows of a plan, up to plan.parallelRows at once, each row's chain of encoder
 // steps in a process group of its own. Rows start in list order; two RealMedia rows never
 // run at once, as their pre-passes share this program's temporary file. The worker owns no widget
 // and reads no window: it reports through its signals, which reach the windows queued on their own
-// thread, each row's in the order it sends them.
+// thread, each row's in the order it sends them. Rows are counted in the plan's order. It needs
+// no window: a QCoreApplication's thread can take its signals as well.
 class ConversionWorker : public QObject {
     Q_OBJECT
 
@@ -73,7 +70,7 @@ public:
 
     void start(ConversionPlan plan);
     // Ends every running chain at once and starts no further row; the running rows are
-    // reported as aborted, with nothing of theirs left at their output names, and finished()
+    // reported as cancelled, with nothing of theirs left at their output names, and finished()
     // is not sent.
     void cancel();
     bool isFinished() const;
@@ -86,6 +83,9 @@ signals:
     void rowProgressed(int row, double rowFraction);
     void rowFinished(int row, const RowResult& result);
     void finished(const ConversionSummary& summary);
+    // The worker's last word, also after a cancel: every row's thread has ended, and nothing
+    // of theirs is written any more.
+    void ended();
 
 private:
     void run();

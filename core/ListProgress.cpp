@@ -11,11 +11,6 @@ namespace pocketreel {
 
 ListProgress::ListProgress(const std::vector<ConversionJob>& rows) {
     for (const ConversionJob& row : rows) {
-        // A row converted by an earlier run of the list is not made again: it weighs nothing.
-        if (row.Status == "Done") {
-            m_rows.push_back({0, 1, false});
-            continue;
-        }
         m_rows.push_back({RowWork(row), 0, false});
         m_totalWork += m_rows.back().work;
     }

@@ -11,10 +11,10 @@
 
 namespace pocketreel {
 
-// How far a whole conversion list is. Each row weighs its RowWork (its span, times its
-// steps); several rows may run at once. A row that comes "Done" (converted by an earlier run
-// of the list, and not made again) weighs nothing. The gauge and the progress window's caption are
-// drawn from it. Not thread-safe: the window that shows it owns it.
+// How far the rows of a conversion run are. Each row weighs its RowWork (its span, times its
+// steps); several rows may run at once. Rows an earlier run made are not part of the run. The gauge
+// and the progress window's caption are drawn from it. Not thread-safe: the window that shows it
+// owns it.
 class ListProgress {
 public:
     explicit ListProgress(const std::vector<ConversionJob>& rows);

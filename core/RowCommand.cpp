@@ -117,6 +117,7 @@ struct RowValues {
     std::string videoText;
     std::string audioText;
     std::string volumeText;
+    std::string beginText;
     std::string durationText;
     std::string title;
     std::string thumbnailPath;
@@ -136,7 +137,9 @@ RowValues DeriveValues(const ConversionJob& row, const EncodingSettings& setting
     values.videoText = IntToStr(settings.VideoKbps);
     values.audioText = IntToStr(settings.AudioKbps);
     values.volumeText = IntToStr(settings.Volume);
-    values.durationText = SpanDuration(row.BeginTime, row.EndTime);
+    // The one place a span becomes text: the encoders read HH:MM:SS.
+    values.beginText = FrameToTime(row.BeginSeconds);
+    values.durationText = FrameToTime(row.EndSeconds - row.BeginSeconds);
     // Named after what the user added, also when the encoder reads the pre-pass's temp.avi.
     values.title = PspTitle(row.Source);
     values.thumbnailPath = ThumbnailPath(row.Output);
@@ -149,7 +152,7 @@ CommandStep PrePassStep(const ConversionJob& row, const RowValues& v, const Enco
     StepBuilder step;
     step.Program(tools.PrePassEncoderPath);
     step.Literal(" -vf scale=").Value(v.sizeText);
-    step.Literal(" -ss ").Value(row.BeginTime);
+    step.Literal(" -ss ").Value(v.beginText);
     step.Literal(" -endpos ").Value(v.durationText);
     step.Literal(" -ofps ").Value(v.rateText);
     step.Literal(" -srate 24000 ");
@@ -169,7 +172,7 @@ CommandStep EncodeStep(const ConversionJob& row, const RowValues& v, const Encod
     step.Literal(" -vcodec ").Value(v.codecText).Literal(" -vsync -async ");
     step.Literal(" -aspect 16:9");
     if (!v.realMedia)
-        step.Literal(" -ss ").Value(row.BeginTime).Literal(" -t ").Value(v.durationText);
+        step.Literal(" -ss ").Value(v.beginText).Literal(" -t ").Value(v.durationText);
     step.Literal(" -s ").Value(v.sizeText).Literal(" ");
     step.Literal(" -r ").Value(v.rateText).Literal(" ");
     step.Literal(" -ac ").Value(v.channelText).Literal(" ");
@@ -184,7 +187,7 @@ CommandStep EncodeStep(const ConversionJob& row, const RowValues& v, const Encod
     return step.Build(StepKind::Encode);
 }
 
-CommandStep ThumbnailStep(const ConversionJob& row, const RowValues& v, const EncoderTools& tools) {
+CommandStep ThumbnailStep(const RowValues& v, const EncoderTools& tools) {
     StepBuilder step;
     step.Program(tools.MainEncoderPath);
     step.Literal(" -i ").Quoted(v.inputPath).Literal(" ");
@@ -194,7 +197,7 @@ CommandStep ThumbnailStep(const ConversionJob& row, const RowValues& v, const En
     if (v.realMedia)
         step.Literal(" -ss 00:00:00 ");
     else
-        step.Literal(" -ss ").Value(row.BeginTime).Literal(" ");
+        step.Literal(" -ss ").Value(v.beginText).Literal(" ");
     step.Quoted(v.thumbnailPath);
     return step.Build(StepKind::Thumbnail);
 }
@@ -218,12 +221,8 @@ RowCommand BuildRowCommand(const ConversionJob& row, const EncodingSettings& set
     if (values.realMedia)
         command.Steps.push_back(PrePassStep(row, values, tools));
     command.Steps.push_back(EncodeStep(row, values, tools));
-    command.Steps.push_back(ThumbnailStep(row, values, tools));
+    command.Steps.push_back(ThumbnailStep(values, tools));
     return command;
-}
-
-std::string SpanDuration(std::string_view begin, std::string_view end) {
-    return FrameToTime(TimeTextToSeconds(end) - TimeTextToSeconds(begin));
 }
 
 bool IsRealMediaSource(std::string_view source) {

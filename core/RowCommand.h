@@ -48,9 +48,6 @@ struct RowCommand {
 RowCommand BuildRowCommand(const ConversionJob& row, const EncodingSettings& settings,
                            const EncoderTools& tools, const std::string& tempFile);
 
-// The length of the span from begin to end as TimeText (hours unwrapped).
-std::string SpanDuration(std::string_view begin, std::string_view end);
-
 // .rmvb, .rm or .ram, in any case.
 bool IsRealMediaSource(std::string_view source);
 

@@ -1,8 +1,5 @@
 #include "RowProgress.h"
 
-#include "Errors.h"
-#include "TimeText.h"
-
 #include <algorithm>
 
 namespace pocketreel {
@@ -50,13 +47,7 @@ double RowFraction(const std::vector<StepKind>& kinds, std::size_t step, double 
 }
 
 double SpanSeconds(const ConversionJob& row) {
-    try {
-        const auto seconds =
-            static_cast<double>(TimeTextToSeconds(row.EndTime) - TimeTextToSeconds(row.BeginTime));
-        return std::max(seconds, kLeastSpanSeconds);
-    } catch (const ConvertError&) {
-        return kLeastSpanSeconds;
-    }
+    return std::max(static_cast<double>(row.EndSeconds - row.BeginSeconds), kLeastSpanSeconds);
 }
 
 double RowWork(const ConversionJob& row) {

@@ -19,8 +19,8 @@ std::vector<StepKind> RowStepKinds(const ConversionJob& row);
 // step before it is done.
 double RowFraction(const std::vector<StepKind>& kinds, std::size_t step, double stepFraction);
 
-// The seconds of the row's span; a span that cannot be read, or is not positive, counts as
-// one second, so every row still takes its part of the list.
+// The seconds of the row's span; a span that is not positive counts as one second, so every
+// row still takes its part of the list.
 double SpanSeconds(const ConversionJob& row);
 
 // The row's share of a whole list's work: its span, times its steps' weights.

@@ -11,10 +11,10 @@ constexpr std::int64_t kLongestSeconds = 99 * 3600 + 59 * 60 + 59;
 
 } // namespace
 
-std::optional<std::string> EndTimeForLength(std::optional<std::int64_t> units) {
+std::optional<std::int64_t> EndSecondsForLength(std::optional<std::int64_t> units) {
     if (!units || *units < 0 || *units / kUnitsPerSecond > kLongestSeconds)
         return std::nullopt;
-    return FrameToTime(*units / kUnitsPerSecond);
+    return *units / kUnitsPerSecond;
 }
 
 std::string WhyLengthIsNoTime(std::optional<std::int64_t> units) {

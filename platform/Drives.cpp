@@ -1,6 +1,6 @@
 #include "Drives.h"
 
-#include "Paths.h"
+#include "core/Paths.h"
 
 #include <algorithm>
 #include <filesystem>

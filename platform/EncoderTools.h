@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowCommand.h"
+#include "core/RowCommand.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "FileTransfer.h"
 
 #include "FileDescriptor.h"
-#include "Paths.h"
 #include "SafeFileCopy.h"
 #include "StaleTemporaries.h"
+#include "core/Paths.h"
 
 #include <cerrno>
 #include <cstring>

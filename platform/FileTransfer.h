@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FolderSpace.h"
-#include "TransferRoom.h"
-#include "TransferSources.h"
+#include "core/TransferRoom.h"
+#include "core/TransferSources.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "FolderEntries.h"
 
-#include "Paths.h"
+#include "core/Paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>

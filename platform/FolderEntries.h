@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VideoListing.h"
+#include "core/VideoListing.h"
 
 #include <functional>
 #include <optional>

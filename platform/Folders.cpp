@@ -2,7 +2,7 @@
 
 #include "FileText.h"
 #include "SettingsText.h"
-#include "TransferTemporaryName.h"
+#include "core/TransferTemporaryName.h"
 
 #include <climits>
 #include <cstdlib>
@@ -125,6 +125,14 @@ std::string TraceFilePath(const FolderEnvironment& environment) {
            "/aaa.txt";
 }
 
+std::string ConversionListPath(const FolderEnvironment& environment) {
+    const std::string name = "/ConversionList.txt";
+    if (IsPortable(environment))
+        return environment.ProgramFolder + name;
+    return XdgBaseFolder(environment.StateHome, environment.Home, ".local/state") + kOwnFolder +
+           name;
+}
+
 std::string ConfigIniPath() {
     const std::string path = ConfigIniPath(FolderEnvironment::OfThisProcess());
     MakeFolders(ParentFolder(path));
@@ -139,6 +147,12 @@ std::string TempFileFolder() {
 
 std::string TraceFilePath() {
     const std::string path = TraceFilePath(FolderEnvironment::OfThisProcess());
+    MakeFolders(ParentFolder(path));
+    return path;
+}
+
+std::string ConversionListPath() {
+    const std::string path = ConversionListPath(FolderEnvironment::OfThisProcess());
     MakeFolders(ParentFolder(path));
     return path;
 }

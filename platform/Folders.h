@@ -72,11 +72,16 @@ std::string TempFileFolder(const FolderEnvironment& environment);
 // (~/.local/state/PocketReel/aaa.txt), so nothing clutters the home folder.
 std::string TraceFilePath(const FolderEnvironment& environment);
 
+// Where the conversion list is kept between runs: beside a portable program, else
+// $XDG_STATE_HOME/PocketReel/ConversionList.txt (~/.local/state/PocketReel/).
+std::string ConversionListPath(const FolderEnvironment& environment);
+
 // The same for the running program, with the folder each file goes into created, so the
 // first write there succeeds.
 std::string ConfigIniPath();
 std::string TempFileFolder();
 std::string TraceFilePath();
+std::string ConversionListPath();
 
 // The pre-pass file of this running program in folder: "temp-<process id>.avi", so two
 // copies of the program (two windows, two users' sessions of a portable copy) never write

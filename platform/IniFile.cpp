@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
-#include "Errors.h"
 #include "FileText.h"
-#include "IniDocument.h"
 #include "SettingsText.h"
+#include "core/Errors.h"
+#include "core/IniDocument.h"
 
 namespace pocketreel {
 

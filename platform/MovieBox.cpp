@@ -1,7 +1,7 @@
 #include "MovieBox.h"
 
 #include "FileDescriptor.h"
-#include "MovieBoxes.h"
+#include "core/MovieBoxes.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "ProcessRunner.h"
 
-#include "RowProgress.h"
 #include "StepProcess.h"
+#include "core/RowProgress.h"
 
 #include <cstring>
 #include <fcntl.h>

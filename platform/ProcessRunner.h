@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChainResult.h"
-#include "RowCommand.h"
+#include "core/ChainResult.h"
+#include "core/RowCommand.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "SafeFileCopy.h"
 
 #include "FileDescriptor.h"
-#include "TransferTemporaryName.h"
+#include "core/TransferTemporaryName.h"
 
 #include <cerrno>
 #include <fcntl.h>

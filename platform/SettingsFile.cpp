@@ -1,11 +1,11 @@
 #include "SettingsFile.h"
 
 #include "Folders.h"
-#include "IniDocument.h"
 #include "IniFile.h"
-#include "IntegerText.h"
-#include "Paths.h"
 #include "SettingsText.h"
+#include "core/IniDocument.h"
+#include "core/IntegerText.h"
+#include "core/Paths.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EncodingSettings.h"
-#include "Errors.h"
+#include "core/EncodingSettings.h"
+#include "core/Errors.h"
 
 #include <optional>
 #include <string>

@@ -32,8 +32,8 @@ std::string WhatItIs(mode_t mode) {
     return std::string("is ") + EntryKindName(mode);
 }
 
-std::string TooLarge() {
-    return "is larger than " + std::to_string(kLargestSettingsFile / (1024 * 1024)) + " MB";
+std::string TooLarge(std::size_t largest) {
+    return "is larger than " + std::to_string(largest / (1024 * 1024)) + " MB";
 }
 
 // The file a link leads to, so a write keeps the link; the path itself otherwise.
@@ -46,7 +46,7 @@ std::string WritePathOf(const std::string& path, bool isLink) {
 
 } // namespace
 
-SettingsText ReadSettingsText(const std::string& path) {
+SettingsText ReadSettingsText(const std::string& path, std::size_t largest) {
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0)
         return errno == ENOENT ? SettingsText{} : CannotRead(errno);
@@ -61,8 +61,8 @@ SettingsText ReadSettingsText(const std::string& path) {
     }
     if (!S_ISREG(target.st_mode))
         return Refused(WhatItIs(target.st_mode));
-    if (static_cast<std::size_t>(target.st_size) > kLargestSettingsFile)
-        return Refused(TooLarge());
+    if (static_cast<std::size_t>(target.st_size) > largest)
+        return Refused(TooLarge(largest));
 
     // O_NONBLOCK: should a pipe have taken the file's place since the look above, opening it
     // does not wait for a writer; the look below then refuses it.
@@ -88,8 +88,8 @@ SettingsText ReadSettingsText(const std::string& path) {
             break;
         result.text.append(buffer, static_cast<std::size_t>(n));
         // A file that grows while it is read is cut off here all the same.
-        if (result.text.size() > kLargestSettingsFile)
-            return Refused(TooLarge());
+        if (result.text.size() > largest)
+            return Refused(TooLarge(largest));
     }
     result.writePath = WritePathOf(path, isLink);
     return result;

@@ -23,6 +23,7 @@ struct SettingsText {
     std::string writePath; // where a write goes: the file a link leads to, else the path itself
 };
 
-SettingsText ReadSettingsText(const std::string& path);
+// largest: a file longer than this is refused.
+SettingsText ReadSettingsText(const std::string& path, std::size_t largest = kLargestSettingsFile);
 
 } // namespace pocketreel

@@ -2,7 +2,7 @@
 
 #include "FileDescriptor.h"
 #include "FileText.h"
-#include "TransferTemporaryName.h"
+#include "core/TransferTemporaryName.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProgressLine.h"
-#include "RowCommand.h"
+#include "core/ProgressLine.h"
+#include "core/RowCommand.h"
 
 #include <functional>
 #include <string>

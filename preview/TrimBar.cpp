@@ -181,18 +181,30 @@ void TrimBar::setEndSeconds(std::int64_t seconds) {
     redraw();
 }
 
+std::int64_t TrimBar::beginSeconds() const {
+    return pocketreel::FirstSeconds(trimGeometry(), m_beginX, durationSeconds());
+}
+
+std::int64_t TrimBar::endSeconds() const {
+    return pocketreel::EndSeconds(trimGeometry(), m_endX, durationSeconds());
+}
+
 QString TrimBar::beginText() const {
-    return TimeText(pocketreel::FirstSeconds(trimGeometry(), m_beginX, durationSeconds()));
+    return TimeText(beginSeconds());
 }
 
 QString TrimBar::endText() const {
-    return TimeText(pocketreel::EndSeconds(trimGeometry(), m_endX, durationSeconds()));
+    return TimeText(endSeconds());
 }
 
 void TrimBar::setSpan(const QString& begin, const QString& end) {
     m_playTimer->stop();
-    const std::int64_t beginSeconds = pocketreel::TimeTextToSeconds(begin.toStdString());
-    const std::int64_t endSeconds = pocketreel::TimeTextToSeconds(end.toStdString());
+    setSpanSeconds(pocketreel::TimeTextToSeconds(begin.toStdString()),
+                   pocketreel::TimeTextToSeconds(end.toStdString()));
+}
+
+void TrimBar::setSpanSeconds(std::int64_t beginSeconds, std::int64_t endSeconds) {
+    m_playTimer->stop();
     setBeginSeconds(beginSeconds);
     setEndSeconds(endSeconds);
     // Shown by the caller's next redraw.

@@ -67,10 +67,16 @@ public:
 
     void setBeginSeconds(std::int64_t seconds);
     void setEndSeconds(std::int64_t seconds);
+    // The span the markers stand for, in whole seconds.
+    std::int64_t beginSeconds() const;
+    std::int64_t endSeconds() const;
     QString beginText() const;
     QString endText() const;
     // Throws ConvertError for a malformed time before anything changes but the timer.
     void setSpan(const QString& begin, const QString& end);
+    // Markers at the span, the graph seeked to its begin and stopping at its end, the play head
+    // on the begin marker.
+    void setSpanSeconds(std::int64_t beginSeconds, std::int64_t endSeconds);
 
     double beginPercent() const;
     double endPercent() const;

@@ -1,7 +1,7 @@
 #include "settings/IntegerSpinEdit.h"
 
-#include "Errors.h"
-#include "IntegerText.h"
+#include "core/Errors.h"
+#include "core/IntegerText.h"
 
 #include <QLineEdit>
 

@@ -6,8 +6,8 @@
 #include "widgets/PlacedControls.h"
 #include "widgets/WindowPlacement.h"
 
-#include "Errors.h"
-#include "SettingsFile.h"
+#include "core/Errors.h"
+#include "platform/SettingsFile.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncodingSettings.h"
+#include "core/EncodingSettings.h"
 
 #include <QDialog>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MediaGraph.h"
+#include "core/MediaGraph.h"
 
 #include <QObject>
 #include <QPointer>

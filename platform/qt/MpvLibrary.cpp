@@ -1,6 +1,6 @@
 #include "MpvLibrary.h"
 
-#include "SharedLibrary.h"
+#include "platform/SharedLibrary.h"
 
 namespace pocketreel {
 

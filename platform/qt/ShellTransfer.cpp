@@ -1,8 +1,8 @@
 #include "ShellTransfer.h"
 
-#include "FileTransfer.h"
-#include "Paths.h"
-#include "ReadableText.h"
+#include "core/Paths.h"
+#include "core/ReadableText.h"
+#include "platform/FileTransfer.h"
 
 #include <QEventLoop>
 #include <QLabel>

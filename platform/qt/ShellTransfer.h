@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TransferSources.h"
+#include "core/TransferSources.h"
 
 #include <string>
 #include <vector>

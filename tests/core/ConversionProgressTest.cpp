@@ -11,13 +11,13 @@ using namespace pocketreel;
 
 namespace {
 
-ConversionJob Row(const std::string& source, const std::string& begin, const std::string& end) {
-    return {source, begin, end, "/out/M4V1.MP4", ""};
+ConversionJob Row(const std::string& source, std::int64_t begin, std::int64_t end) {
+    return {source, begin, end, "/out/M4V1.MP4"};
 }
 
 TEST(RowProgress, StepsWeighTheirWorkAndTheRealMediaPrePassIsPartOfItsRow) {
-    const std::vector<StepKind> ordinary = RowStepKinds(Row("/v/clip.avi", "00:00:00", "00:00:10"));
-    const std::vector<StepKind> realMedia = RowStepKinds(Row("/v/clip.RM", "00:00:00", "00:00:10"));
+    const std::vector<StepKind> ordinary = RowStepKinds(Row("/v/clip.avi", 0, 10));
+    const std::vector<StepKind> realMedia = RowStepKinds(Row("/v/clip.RM", 0, 10));
     ASSERT_EQ(ordinary, (std::vector<StepKind>{StepKind::Encode, StepKind::Thumbnail}));
     ASSERT_EQ(realMedia,
               (std::vector<StepKind>{StepKind::PrePass, StepKind::Encode, StepKind::Thumbnail}));
@@ -55,11 +55,10 @@ TEST(RowProgress, ARowWeighsItsSpanAndEvenAnUnreadableOneCounts) {
         double work;
     };
     const Case cases[] = {
-        {"65 s", Row("/v/a.avi", "00:00:10", "00:01:15"), 65, 65 * 1.02},
-        {"RealMedia codes its span twice", Row("/v/a.rmvb", "00:00:00", "00:00:30"), 30, 30 * 2.02},
-        {"zero span", Row("/v/a.avi", "00:00:05", "00:00:05"), 1, 1.02},
-        {"end before begin", Row("/v/a.avi", "00:00:09", "00:00:05"), 1, 1.02},
-        {"unreadable time", Row("/v/a.avi", "00:00:00", "no time"), 1, 1.02},
+        {"65 s", Row("/v/a.avi", 10, 75), 65, 65 * 1.02},
+        {"RealMedia codes its span twice", Row("/v/a.rmvb", 0, 30), 30, 30 * 2.02},
+        {"zero span", Row("/v/a.avi", 5, 5), 1, 1.02},
+        {"end before begin", Row("/v/a.avi", 9, 5), 1, 1.02},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,9 +69,7 @@ TEST(RowProgress, ARowWeighsItsSpanAndEvenAnUnreadableOneCounts) {
 
 TEST(ListProgress, RowsCountByTheirWorkWhileSeveralRun) {
     // 30 s, 10 s and 60 s rows: 30.6, 10.2 and 61.2 units of work, 102 in all.
-    ListProgress list({Row("/v/a.avi", "00:00:00", "00:00:30"),
-                       Row("/v/b.avi", "00:00:00", "00:00:10"),
-                       Row("/v/c.avi", "00:00:00", "00:01:00")});
+    ListProgress list({Row("/v/a.avi", 0, 30), Row("/v/b.avi", 0, 10), Row("/v/c.avi", 0, 60)});
     EXPECT_EQ(list.Fraction(), 0);
     EXPECT_EQ(list.FirstRunningRow(), std::nullopt);
 
@@ -98,21 +95,6 @@ TEST(ListProgress, RowsCountByTheirWorkWhileSeveralRun) {
     EXPECT_EQ(list.FirstRunningRow(), std::nullopt);
 }
 
-// A row still done from the list's earlier run is not made again: the gauge and the time
-// left follow only the rows that are.
-TEST(ListProgress, ARowAlreadyDoneWeighsNothing) {
-    ConversionJob done = Row("/v/a.avi", "00:00:00", "00:10:00");
-    done.Status = "Done";
-    ListProgress list({done, Row("/v/b.avi", "00:00:00", "00:00:30")});
-    EXPECT_DOUBLE_EQ(list.Fraction(), 0);
-    list.Start(1);
-    list.Advance(1, 0.5);
-    EXPECT_DOUBLE_EQ(list.Fraction(), 0.5);
-    EXPECT_EQ(list.FirstRunningRow(), std::optional<std::size_t>(1));
-    list.Finish(1);
-    EXPECT_DOUBLE_EQ(list.Fraction(), 1);
-}
-
 TEST(ListProgress, TheTimeLeftFollowsThePaceSoFarOnceEnoughIsDone) {
     struct Case {
         double fraction;
@@ -127,7 +109,7 @@ TEST(ListProgress, TheTimeLeftFollowsThePaceSoFarOnceEnoughIsDone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fraction);
-        ListProgress list({Row("/v/a.avi", "00:00:00", "00:01:40")});
+        ListProgress list({Row("/v/a.avi", 0, 100)});
         list.Start(0);
         list.Advance(0, c.fraction);
         EXPECT_EQ(list.SecondsLeft(c.elapsed), c.left);

@@ -1,5 +1,4 @@
 #include "RowCommand.h"
-#include "Errors.h"
 #include "Paths.h"
 #include "PspTitle.h"
 
@@ -7,7 +6,6 @@
 
 #include <algorithm>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace pocketreel {
@@ -33,7 +31,7 @@ EncodingSettings ExampleSettings() {
 }
 
 ConversionJob ExampleRow(const std::string& source) {
-    return {source, "00:00:10", "00:01:15", "/home/ann/Corvane-soft/M4V7.MP4", ""};
+    return {source, 10, 75, "/home/ann/Corvane-soft/M4V7.MP4"};
 }
 
 TEST(RowCommand, OrdinarySourceGivesEncodeAndThumbnailCharacterForCharacter) {
@@ -299,15 +297,39 @@ TEST(RowCommand, RealMediaIsKnownByItsExtensionInAnyCase) {
         EXPECT_EQ(IsRealMediaSource(source), realMedia) << source;
 }
 
-TEST(RowCommand, SpanDurationIsTheDifferenceAsTimeText) {
-    const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"00:00:10", "00:01:15", "00:01:05"}, {"00:00:50", "00:00:59", "00:00:09"},
-        {"00:59:59", "01:00:08", "00:00:09"}, {"00:42:17", "00:42:17", "00:00:00"},
-        {"00:00:00", "01:30:09", "01:30:09"}, {"00:00:00", "99:59:59", "99:59:59"},
+// The span comes in seconds and is written as HH:MM:SS only here: the begin where the
+// encoders start, the difference as their duration, hours unwrapped.
+TEST(RowCommand, TheSpanIsWrittenAsTimeTextIntoEveryStepThatCuts) {
+    struct Case {
+        std::int64_t begin;
+        std::int64_t end;
+        const char* beginText;
+        const char* durationText;
     };
-    for (const auto& [begin, end, duration] : cases)
-        EXPECT_EQ(SpanDuration(begin, end), duration) << begin << " to " << end;
-    EXPECT_THROW(SpanDuration("0a:00:00", "00:00:10"), ConvertError);
+    const Case cases[] = {
+        {10, 75, "00:00:10", "00:01:05"},          {50, 59, "00:00:50", "00:00:09"},
+        {3599, 3608, "00:59:59", "00:00:09"},      {2537, 2537, "00:42:17", "00:00:00"},
+        {0, 5409, "00:00:00", "01:30:09"},         {0, 359999, "00:00:00", "99:59:59"},
+        {360000, 360001, "100:00:00", "00:00:01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beginText);
+        ConversionJob row = ExampleRow("/v/clip.avi");
+        row.BeginSeconds = c.begin;
+        row.EndSeconds = c.end;
+        const RowCommand ordinary = BuildRowCommand(row, ExampleSettings(), kTools, kTempFile);
+        const Args cut{"-ss", c.beginText, "-t", c.durationText};
+        const Args& encode = ordinary.Steps[0].Arguments;
+        EXPECT_NE(std::search(encode.begin(), encode.end(), cut.begin(), cut.end()), encode.end());
+        EXPECT_EQ(ordinary.Steps[1].Arguments[11], c.beginText); // the thumbnail's -ss
+
+        row.Source = "/v/clip.rm";
+        const RowCommand realMedia = BuildRowCommand(row, ExampleSettings(), kTools, kTempFile);
+        const Args prePassCut{"-ss", c.beginText, "-endpos", c.durationText};
+        const Args& prePass = realMedia.Steps[0].Arguments;
+        EXPECT_NE(std::search(prePass.begin(), prePass.end(), prePassCut.begin(), prePassCut.end()),
+                  prePass.end());
+    }
 }
 
 // The temporary file is wherever the program puts it (the user's cache folder, a name of its

@@ -14,27 +14,27 @@ namespace {
 
 struct LengthCase {
     std::optional<std::int64_t> units;
-    std::optional<std::string> endTime;
+    std::optional<std::int64_t> endSeconds;
     std::string why; // when there is no end time
 };
 
-// Every end time a row takes reads back as the same seconds; every other length is refused
-// with a reason a person reads, never a parser's.
-TEST(EndTimeForLength, TakesWhatReadsBackAndSaysWhyNotOtherwise) {
+// Every end a row takes reads back from its time text as the same seconds; every other length
+// is refused with a reason a person reads, never a parser's.
+TEST(EndSecondsForLength, TakesWhatReadsBackAndSaysWhyNotOtherwise) {
     constexpr std::int64_t second = kUnitsPerSecond;
     const LengthCase cases[] = {
-        {0, "00:00:00", ""},
-        {205 * second + second * 9 / 10, "00:03:25", ""}, // fractions dropped
-        {359999 * second + second - 1, "99:59:59", ""},
+        {0, 0, ""},
+        {205 * second + second * 9 / 10, 205, ""}, // fractions dropped
+        {359999 * second + second - 1, 359999, ""},
         {360000 * second, std::nullopt, "its length, 100:00:00, is longer than 99:59:59"},
         {3600004 * second, std::nullopt, "its length, 1000:00:04, is longer than 99:59:59"},
         {-second, std::nullopt, "its length is negative"},
         {std::nullopt, std::nullopt, "its length is unknown"}};
     for (const LengthCase& length : cases) {
-        const std::optional<std::string> endTime = EndTimeForLength(length.units);
-        EXPECT_EQ(endTime, length.endTime) << length.why;
-        if (endTime)
-            EXPECT_EQ(FrameToTime(TimeTextToSeconds(*endTime)), *endTime);
+        const std::optional<std::int64_t> endSeconds = EndSecondsForLength(length.units);
+        EXPECT_EQ(endSeconds, length.endSeconds) << length.why;
+        if (endSeconds)
+            EXPECT_EQ(TimeTextToSeconds(FrameToTime(*endSeconds)), *endSeconds);
         else
             EXPECT_EQ(WhyLengthIsNoTime(length.units), length.why);
     }

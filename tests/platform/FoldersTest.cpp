@@ -31,27 +31,33 @@ struct RuleCase {
     const char* configIni;
     const char* tempFolder;
     const char* traceFile;
+    const char* listFile;
 };
 
 // Program folder /opt/pr, home /home/ann.
 constexpr RuleCase kRuleCases[] = {
     {"portable, no variables", true, true, "", "", "", "/opt/pr/Config.ini", "/opt/pr",
-     "/home/ann/.local/state/PocketReel/aaa.txt"},
+     "/home/ann/.local/state/PocketReel/aaa.txt", "/opt/pr/ConversionList.txt"},
     {"portable, variables set", true, true, "/x/config", "/x/cache", "/x/state",
-     "/opt/pr/Config.ini", "/opt/pr", "/x/state/PocketReel/aaa.txt"},
+     "/opt/pr/Config.ini", "/opt/pr", "/x/state/PocketReel/aaa.txt", "/opt/pr/ConversionList.txt"},
     {"installed, no variables", false, false, "", "", "", "/home/ann/.config/PocketReel/Config.ini",
-     "/home/ann/.cache/PocketReel", "/home/ann/.local/state/PocketReel/aaa.txt"},
+     "/home/ann/.cache/PocketReel", "/home/ann/.local/state/PocketReel/aaa.txt",
+     "/home/ann/.local/state/PocketReel/ConversionList.txt"},
     {"installed, root's run or one's own ~/.local: writable, no marker", false, true, "", "", "",
      "/home/ann/.config/PocketReel/Config.ini", "/home/ann/.cache/PocketReel",
-     "/home/ann/.local/state/PocketReel/aaa.txt"},
+     "/home/ann/.local/state/PocketReel/aaa.txt",
+     "/home/ann/.local/state/PocketReel/ConversionList.txt"},
     {"a marker on a read-only copy", true, false, "", "", "",
      "/home/ann/.config/PocketReel/Config.ini", "/home/ann/.cache/PocketReel",
-     "/home/ann/.local/state/PocketReel/aaa.txt"},
+     "/home/ann/.local/state/PocketReel/aaa.txt",
+     "/home/ann/.local/state/PocketReel/ConversionList.txt"},
     {"installed, absolute variables", false, false, "/x/config", "/x/cache/", "/x/state//",
-     "/x/config/PocketReel/Config.ini", "/x/cache/PocketReel", "/x/state/PocketReel/aaa.txt"},
+     "/x/config/PocketReel/Config.ini", "/x/cache/PocketReel", "/x/state/PocketReel/aaa.txt",
+     "/x/state/PocketReel/ConversionList.txt"},
     {"installed, relative variables are ignored", false, true, "config", "./cache", "~/state",
      "/home/ann/.config/PocketReel/Config.ini", "/home/ann/.cache/PocketReel",
-     "/home/ann/.local/state/PocketReel/aaa.txt"},
+     "/home/ann/.local/state/PocketReel/aaa.txt",
+     "/home/ann/.local/state/PocketReel/ConversionList.txt"},
 };
 
 TEST(Folders, OnlyAMarkedWritableProgramFolderKeepsTheFilesBesideTheProgram) {
@@ -74,6 +80,7 @@ TEST(Folders, OnlyAMarkedWritableProgramFolderKeepsTheFilesBesideTheProgram) {
         EXPECT_EQ(ConfigIniPath(environment), c.configIni) << c.name;
         EXPECT_EQ(TempFileFolder(environment), c.tempFolder) << c.name;
         EXPECT_EQ(TraceFilePath(environment), c.traceFile) << c.name;
+        EXPECT_EQ(ConversionListPath(environment), c.listFile) << c.name;
         EXPECT_EQ(FactoryConfigPath(environment), "/opt/pr/Config.ini") << c.name;
         for (const std::string& place : asked)
             EXPECT_TRUE(place == "/opt/pr" || place == "/opt/pr/portable") << c.name << place;

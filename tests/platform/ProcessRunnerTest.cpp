@@ -236,7 +236,7 @@ TEST(ProcessRunner, AHostileSourcePathReachesTheEncoderAsOneArgumentAndRunsNothi
             In(folder, "-rf \"$HOME\" `touch @/backtick` $(touch @/dollar) \" && touch @/amp && "
                        "\"\n; touch @/semicolon 'x") +
             extension;
-        const ConversionJob row{source, "00:00:01", "00:00:03", folder.File("M4V1.MP4"), ""};
+        const ConversionJob row{source, 1, 3, folder.File("M4V1.MP4")};
         const RowCommand command =
             BuildRowCommand(row, EncodingSettings{}, {encoder, encoder}, folder.File("temp.avi"));
 

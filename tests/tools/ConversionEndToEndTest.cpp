@@ -80,7 +80,7 @@ TEST(ConversionEndToEnd, ARowOfEveryListedContainerBecomesAPspVideoAndItsThumbna
         ASSERT_TRUE(MakeClip(source, {.seconds = 4, .audio = c.audio}));
         const std::string output =
             folder.File(PspVideoName(7, VideoKindOf(c.settings.ResolutionIndex)));
-        const ConversionJob row{source, "00:00:01", "00:00:03", output, ""};
+        const ConversionJob row{source, 1, 3, output};
         const RowCommand command =
             BuildRowCommand(row, c.settings, kTools, folder.File("temp.avi"));
 
@@ -96,7 +96,7 @@ TEST(ConversionEndToEnd, ACancelledStepLeavesNothingAtTheOutputPath) {
     TempDir folder;
     const std::string source = folder.File("long.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 60, .width = 640, .height = 360}));
-    const ConversionJob row{source, "00:00:00", "00:01:00", folder.File("M4V1.MP4"), ""};
+    const ConversionJob row{source, 0, 60, folder.File("M4V1.MP4")};
     const RowCommand command =
         BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.File("temp.avi"));
 
@@ -123,7 +123,7 @@ TEST(ConversionEndToEnd, ASourceThatIsNotAVideoFailsWithNothingWritten) {
         TempDir folder;
         const std::string source = folder.File(c.fileName);
         WriteFile(source, "not a video\n");
-        const ConversionJob row{source, "00:00:00", "00:00:02", folder.File("M4V1.MP4"), ""};
+        const ConversionJob row{source, 0, 2, folder.File("M4V1.MP4")};
 
         EXPECT_NE(
             RunToTheEnd(BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.File("temp.avi"))),
@@ -139,7 +139,7 @@ TEST(ConversionEndToEnd, TheRowsProgressRisesWithTheRealEncodeAndReachesTheEnd) 
         TempDir folder;
         const std::string source = folder.File("clip" + extension);
         ASSERT_TRUE(MakeClip(source, {.seconds = 30, .width = 640, .height = 360}));
-        const ConversionJob row{source, "00:00:05", "00:00:25", folder.File("M4V1.MP4"), ""};
+        const ConversionJob row{source, 5, 25, folder.File("M4V1.MP4")};
         const RowCommand command =
             BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.File("temp.avi"));
         std::vector<ChainProgress> heard;
@@ -192,7 +192,7 @@ TEST(ConversionEndToEnd, AFailedRowSaysWhyAndAnEarlierVideoSurvives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ConversionJob row{c.source, "00:00:00", "00:00:01", c.output, ""};
+        const ConversionJob row{c.source, 0, 1, c.output};
         ConversionStop stop;
         const ChainResult result = RunChain(
             BuildRowCommand(row, Settings(0, 1, 1), kTools, folder.File("temp.avi")), stop);
@@ -210,8 +210,8 @@ TEST(ConversionEndToEnd, TwoRowsConvertAtOnceAndOneCancelEndsBothLeavingNothing)
     TempDir first;
     TempDir second;
     const ConversionJob rows[] = {
-        {first.File("long.avi"), "00:00:00", "00:01:00", first.File("M4V1.MP4"), ""},
-        {second.File("long.rm"), "00:00:00", "00:01:00", second.File("M4V2.MP4"), ""},
+        {first.File("long.avi"), 0, 60, first.File("M4V1.MP4")},
+        {second.File("long.rm"), 0, 60, second.File("M4V2.MP4")},
     };
     const TempDir* folders[] = {&first, &second};
     for (const ConversionJob& row : rows)
@@ -251,23 +251,22 @@ TEST(ConversionEndToEnd, SoundThatEndsEarlyOrIsEmptyIsPaddedSoTheRowConvertsItsW
         const char* name;
         const char* extension;
         double soundSeconds; // of 10 s of picture; 0: a track without a single packet
-        const char* begin;
-        const char* end;
+        std::int64_t begin;
+        std::int64_t end;
     };
     const Case cases[] = {
-        {"sound ends before the span begins", ".avi", 3, "00:00:05", "00:00:09"},
-        {"sound ends inside the span", ".avi", 3, "00:00:00", "00:00:10"},
-        {"a sound track without packets", ".avi", 0, "00:00:02", "00:00:08"},
-        {"RealMedia, sound ends inside the span", ".rm", 3, "00:00:01", "00:00:08"},
+        {"sound ends before the span begins", ".avi", 3, 5, 9},
+        {"sound ends inside the span", ".avi", 3, 0, 10},
+        {"a sound track without packets", ".avi", 0, 2, 8},
+        {"RealMedia, sound ends inside the span", ".rm", 3, 1, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir folder;
         const std::string source = folder.File(std::string("clip") + c.extension);
         ASSERT_TRUE(MakeClip(source, {.seconds = 10, .audioSeconds = c.soundSeconds}));
-        const ConversionJob row{source, c.begin, c.end, folder.File("M4V1.MP4"), ""};
-        const double span =
-            static_cast<double>(TimeTextToSeconds(c.end) - TimeTextToSeconds(c.begin));
+        const ConversionJob row{source, c.begin, c.end, folder.File("M4V1.MP4")};
+        const auto span = static_cast<double>(c.end - c.begin);
         ConversionStop stop;
 
         const ChainResult result = RunChain(

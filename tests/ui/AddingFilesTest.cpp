@@ -1,6 +1,7 @@
 #include "support/UiTestSupport.h"
 
 #include "app/CodecHelpDialog.h"
+#include "app/ConversionListModel.h"
 #include "app/ConversionListView.h"
 #include "app/MainWindow.h"
 #include "app/VideoFileTypes.h"
@@ -8,6 +9,7 @@
 
 #include "platform/qt/FilterGraph.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -18,6 +20,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,11 @@ using pocketreel::test::Child;
 using pocketreel::test::ListOf;
 using pocketreel::test::ModalWindows;
 using pocketreel::test::Q;
+using pocketreel::test::RowValues;
+using pocketreel::test::Shown;
 using pocketreel::test::ShownWindows;
 using pocketreel::test::TempDir;
+using pocketreel::test::ValuesOf;
 using pocketreel::test::WaitForLengths;
 
 namespace {
@@ -38,8 +44,8 @@ bool IsBroken(int index) {
     return index % 9 == 4;
 }
 
-bool LengthKnown(const pocketreel::ConversionJob& job) {
-    return job.EndTime != ConversionListView::kLengthBeingRead;
+bool LengthKnown(const pocketreel::ListRow& row) {
+    return row.EndSeconds.has_value();
 }
 
 // Closes the codec help and keeps what it said; any other modal window is counted and closed.
@@ -121,12 +127,14 @@ private slots:
         ticks.start(10);
 
         window.addFiles(Paths());
-        QCOMPARE(list->rowCount(), kFiles);
+        QCOMPARE(list->model()->rowCount(), kFiles);
         for (int i = 0; i < kFiles; ++i) {
-            const pocketreel::ConversionJob job = list->job(i);
+            const RowValues job = ValuesOf(window, i);
             QCOMPARE(job.Source, files[std::size_t(i)]);
             QCOMPARE(job.BeginTime, std::string("00:00:00"));
-            QCOMPARE(job.EndTime, ConversionListView::kLengthBeingRead);
+            QCOMPARE(job.EndTime, std::string("--:--:--"));
+            QCOMPARE(Shown(window, i, ConversionListModel::EndTimeColumn).toString(),
+                     QStringLiteral("--:--:--"));
             QCOMPARE(Q(job.Output),
                      Q(window.settings().OutputFolder) + QStringLiteral("M4V%1.MP4").arg(i + 1));
         }
@@ -137,13 +145,15 @@ private slots:
         QVERIFY(ticksWhileReading > 0);
         QVERIFY(keyAnswered);
         for (int i = 0; i < kFiles; ++i) {
-            const pocketreel::ConversionJob job = list->job(i);
+            const RowValues job = ValuesOf(window, i);
             QCOMPARE(job.EndTime, std::string(IsBroken(i) ? "00:00:00" : "00:00:01"));
             QCOMPARE(job.Status, std::string());
-            const QTreeWidgetItem* row = list->topLevelItem(i);
-            QCOMPARE(row->icon(ConversionListView::SourceColumn).isNull(), !IsBroken(i));
+            const QVariant icon =
+                Shown(window, i, ConversionListModel::SourceColumn, Qt::DecorationRole);
+            QCOMPARE(icon.value<QIcon>().isNull(), !IsBroken(i));
             if (IsBroken(i))
-                QVERIFY(row->toolTip(ConversionListView::SourceColumn)
+                QVERIFY(Shown(window, i, ConversionListModel::SourceColumn, Qt::ToolTipRole)
+                            .toString()
                             .endsWith(QStringLiteral(": it is not a media file")));
         }
         QCOMPARE(messages.codecHelps, 1);
@@ -161,7 +171,7 @@ private slots:
         MainWindow& window = shown.Main();
         AddMessages messages;
         QVERIFY(pocketreel::test::AddAndRead(window, Paths().mid(0, 5)));
-        const std::vector<pocketreel::ConversionJob> read = window.jobs();
+        const std::vector<pocketreel::ListRow> read = window.rows();
         QCOMPARE(read.size(), std::size_t(5));
 
         // The offscreen platform hands activation to no window when the codec help closes.
@@ -176,11 +186,11 @@ private slots:
         QTest::keyClick(ListOf(window), Qt::Key_Escape);
         QVERIFY(!window.isReadingLengths());
         QVERIFY(progress->isHidden());
-        QCOMPARE(window.jobs(), read);
+        QVERIFY(window.rows() == read);
         QCOMPARE(window.settings().NextFileNumber, 5 + kFiles + 1);
         // Answers still under way are dropped.
         QTest::qWait(200);
-        QCOMPARE(window.jobs(), read);
+        QVERIFY(window.rows() == read);
         QCOMPARE(messages.codecHelps, 1);
         QCOMPARE(messages.others, QStringList());
     }
@@ -224,7 +234,7 @@ private slots:
                 return;
             titles << progress->windowTitle();
             if (!window.isReadingLengths()) {
-                const std::vector<pocketreel::ConversionJob> jobs = window.jobs();
+                const std::vector<pocketreel::ListRow> jobs = window.rows();
                 spansKnownAtConversion = std::all_of(jobs.begin(), jobs.end(), LengthKnown);
                 Child<QPushButton>(*progress, "cancelButton")->click();
             }
@@ -265,10 +275,10 @@ private slots:
         AddMessages messages;
         window.addFiles(DroppedVideoPaths(&drop));
         QVERIFY(WaitForLengths(window));
-        const pocketreel::ConversionJob job = ListOf(window)->job(0);
+        const RowValues job = ValuesOf(window, 0);
         QCOMPARE(job.Source, latin);
         QCOMPARE(job.EndTime, std::string("00:00:02"));
-        QCOMPARE(ListOf(window)->topLevelItem(0)->text(ConversionListView::SourceColumn),
+        QCOMPARE(Shown(window, 0, ConversionListModel::SourceColumn).toString(),
                  Q(clips->Path()) + QStringLiteral("/M\u00fcller.avi"));
         QCOMPARE(Child<pocketreel::FilterGraph>(window, "previewGraph")->GetState(),
                  pocketreel::GraphState::gsPaused);
@@ -294,9 +304,9 @@ private slots:
         QCOMPARE(messages.others,
                  QStringList{Q(far) +
                              QStringLiteral(": its length, 1000:00:02, is longer than 99:59:59")});
-        QCOMPARE(window.jobs().size(), std::size_t(1));
-        QCOMPARE(window.jobs()[0].Source, files[0]);
-        QCOMPARE(window.jobs()[0].EndTime, std::string("00:00:01"));
+        QCOMPARE(window.rows().size(), std::size_t(1));
+        QCOMPARE(window.rows()[0].Source, files[0]);
+        QCOMPARE(window.rows()[0].EndSeconds, std::optional<std::int64_t>(1));
     }
 };
 

@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include <filesystem>
@@ -26,15 +25,18 @@
 #include <string>
 #include <sys/stat.h>
 
+using pocketreel::RowStatus;
 using pocketreel::test::AddAndRead;
 using pocketreel::test::Child;
 using pocketreel::test::ChooseFiles;
 using pocketreel::test::ListOf;
 using pocketreel::test::ModalWindows;
+using pocketreel::test::ModelOf;
 using pocketreel::test::PreviewControls;
 using pocketreel::test::Q;
 using pocketreel::test::RowText;
 using pocketreel::test::RowTexts;
+using pocketreel::test::SetStatus;
 using pocketreel::test::ShownWindows;
 using pocketreel::test::TempDir;
 using pocketreel::test::WaitForLengths;
@@ -196,7 +198,7 @@ private slots:
 
         list->selectRow(1);
         Click(window, "removeButton");
-        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(ModelOf(window)->rowCount(), 2);
         QCOMPARE(list->selectedRow(), -1);
         QVERIFY(!preview.graph->Active());
         QVERIFY(!preview.placeholder->isHidden());
@@ -208,26 +210,26 @@ private slots:
         QCOMPARE(RowTexts(window), afterRemove);
 
         QVERIFY(AddAndRead(window, {Q(first)}));
-        QCOMPARE(Q(list->job(2).Output), Output(window, 30003));
+        QCOMPARE(Q(ModelOf(window)->row(2).Output), Output(window, 30003));
 
         // A moved row takes its status along; the time label stays as it was.
-        list->setStatus(0, "Done");
-        const QString top = RowText(list->job(0));
+        SetStatus(window, 0, RowStatus::Done);
+        const QString top = RowText(ModelOf(window)->row(0));
         const QString label = preview.timeLabel->text();
         list->selectRow(0);
         Click(window, "upButton"); // the first row does not move up
-        QCOMPARE(RowText(list->job(0)), top);
+        QCOMPARE(RowText(ModelOf(window)->row(0)), top);
         QCOMPARE(list->selectedRow(), 0);
         Click(window, "downButton");
         Click(window, "downButton");
-        QCOMPARE(RowText(list->job(2)), top);
+        QCOMPARE(RowText(ModelOf(window)->row(2)), top);
         QCOMPARE(list->selectedRow(), 2);
         Click(window, "downButton"); // the last row does not move down
         Click(window, "upButton");
-        QCOMPARE(RowText(list->job(1)), top);
+        QCOMPARE(RowText(ModelOf(window)->row(1)), top);
         QCOMPARE(list->selectedRow(), 1);
         QCOMPARE(preview.timeLabel->text(), label);
-        QCOMPARE(list->rowCount(), 3);
+        QCOMPARE(ModelOf(window)->rowCount(), 3);
     }
 
     void rightPressMenuAndDroppedFilesRunTheListCommands() {
@@ -240,7 +242,7 @@ private slots:
         auto* addAction = Child<QAction>(window, "addAction");
         QVERIFY(AddAndRead(window, {Q(first), Q(second)}));
 
-        const QPoint press = list->visualItemRect(list->topLevelItem(0)).center();
+        const QPoint press = list->visualRect(list->model()->index(0, 0)).center();
         QTest::mousePress(list->viewport(), Qt::RightButton, {}, press);
         QVERIFY(menu->isVisible());
         QCOMPARE(menu->pos(), list->viewport()->mapToGlobal(press));
@@ -259,7 +261,7 @@ private slots:
             addAction->trigger();
             QCOMPARE(cancel.Count(), 1);
         }
-        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(ModelOf(window)->rowCount(), 1);
 
         // A file manager proposing a move still gets a copy: the sources stay where they are.
         QMimeData data;
@@ -274,11 +276,11 @@ private slots:
         QApplication::sendEvent(list->viewport(), &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
-        QTRY_COMPARE(list->rowCount(), 3);
+        QTRY_COMPARE(ModelOf(window)->rowCount(), 3);
         QVERIFY(WaitForLengths(window));
-        QCOMPARE(Q(list->job(1).Source), Q(third));
-        QCOMPARE(Q(list->job(1).Output), Output(window, 30002));
-        QCOMPARE(Q(list->job(2).Source), Q(first));
+        QCOMPARE(Q(ModelOf(window)->row(1).Source), Q(third));
+        QCOMPARE(Q(ModelOf(window)->row(1).Output), Output(window, 30002));
+        QCOMPARE(Q(ModelOf(window)->row(2).Source), Q(first));
         QCOMPARE(list->selectedRow(), 2);
         QVERIFY(PreviewControls(window).placeholder->isHidden());
     }

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/AppWindows.h"
-#include "app/ConversionListView.h"
+#include "app/ConversionListModel.h"
 #include "app/MainWindow.h"
 #include "convert/ConversionWorker.h"
 #include "convert/ProgressDialog.h"
@@ -14,15 +14,16 @@
 #include "PspTitle.h"
 #include "RowCommand.h"
 #include "SettingsFile.h"
+#include "TimeText.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <csignal>
@@ -83,15 +84,22 @@ private:
 
     MainWindow& Main() const { return *windows->mainWindow; }
     ProgressDialog& Progress() const { return *windows->progressDialog; }
-    ConversionListView& List() const { return *pocketreel::test::ListOf(Main()); }
-    std::string Status(int row) const { return List().status(row); }
+    ConversionListModel& List() const { return *pocketreel::test::ModelOf(Main()); }
+    // The row's status as a word: "" (waiting), "Running", "Done", "Failed", "Cancelled".
+    std::string Status(int row) const {
+        return pocketreel::test::StatusWord(List().row(row).Status);
+    }
+    // What the list shows in the row's first column for role.
+    QVariant Shown(int row, int role) const {
+        return pocketreel::test::Shown(Main(), row, ConversionListModel::SourceColumn, role);
+    }
 
-    // Whether the row writing outputPath shows "Progressing" (the worker's report of its start
+    // Whether the row writing outputPath shows that it runs (the worker's report of its start
     // reaches the window queued, possibly after its encoder is already seen running).
     bool RowShowsProgress(const std::string& outputPath) const {
         for (int row = 0; row < List().rowCount(); ++row) {
-            if (List().job(row).Output == outputPath)
-                return Status(row) == "Progressing";
+            if (List().row(row).Output == outputPath)
+                return Status(row) == "Running";
         }
         return false;
     }
@@ -134,9 +142,12 @@ private:
 
     ConversionJob AddRow(const std::string& source, const std::string& endTime,
                          const std::string& outputName) {
-        const ConversionJob job{source, "00:00:00", endTime, outputFolder + outputName, ""};
-        List().appendJob(job);
-        return job;
+        pocketreel::ListRow row;
+        row.Source = source;
+        row.EndSeconds = pocketreel::TimeTextToSeconds(endTime);
+        row.Output = outputFolder + outputName;
+        List().adopt({row});
+        return {row.Source, 0, *row.EndSeconds, row.Output};
     }
 
     // The line the trace holds for a row of this test's settings (Low Quality: 150 and 16
@@ -204,10 +215,10 @@ private slots:
         const ConversionJob first = AddRow(Clip("first.avi"), "00:00:03", "M4V1.MP4");
         const ConversionJob second = AddRow(Clip("second clip.mov"), "00:00:02", "M4V2.MP4");
         MessageBoxCloser boxes;
-        // The row shows "Progressing" as its encoder starts; its trace follows at once.
+        // The row shows "Running" as its encoder starts; its trace follows at once.
         std::string traceWhileFirstRuns;
         const FollowUps offered = ConvertToTheEnd([&] {
-            if (Status(0) == "Progressing" && traceWhileFirstRuns.empty())
+            if (Status(0) == "Running" && traceWhileFirstRuns.empty())
                 traceWhileFirstRuns = Trace();
         });
 
@@ -242,7 +253,7 @@ private slots:
         // marked done, but a video holds its name.
         std::filesystem::remove(first.Output);
         std::filesystem::remove(pocketreel::ThumbnailPath(first.Output));
-        List().setStatus(1, "");
+        pocketreel::test::SetStatus(Main(), 1, pocketreel::RowStatus::Waiting);
         const std::string secondVideo = pocketreel::test::ReadAll(second.Output);
         const std::string secondThumbnail =
             pocketreel::test::ReadAll(pocketreel::ThumbnailPath(second.Output));
@@ -258,7 +269,7 @@ private slots:
         VerifyPspVideoWithThumbnail(first.Output);
         const QString reason = QStringLiteral("output file %1 already exists")
                                    .arg(QString::fromStdString(second.Output));
-        QCOMPARE(List().topLevelItem(1)->toolTip(ConversionListView::SourceColumn), reason);
+        QCOMPARE(Shown(1, Qt::ToolTipRole).toString(), reason);
         QCOMPARE(pocketreel::test::ReadAll(second.Output), secondVideo);
         QCOMPARE(pocketreel::test::ReadAll(pocketreel::ThumbnailPath(second.Output)),
                  secondThumbnail);
@@ -301,14 +312,14 @@ private slots:
             QCoreApplication::sendPostedEvents();
             for (int row = 0; row < 4; ++row) {
                 const std::string status = Status(row);
-                const QString tip = List().topLevelItem(row)->toolTip(0);
+                const QString tip = Shown(row, Qt::ToolTipRole).toString();
                 if (status == "Done") {
                     QVERIFY(videoOf(row) != 0);
                     if (madeBefore.contains(row))
                         QCOMPARE(videoOf(row), madeBefore[row]);
                     madeBefore[row] = videoOf(row);
                 } else {
-                    QVERIFY2(status == "Abort" || status.empty(), status.c_str());
+                    QVERIFY2(status == "Cancelled" || status.empty(), status.c_str());
                     QCOMPARE(tip, status.empty() ? QString() : QStringLiteral("Cancelled"));
                     QVERIFY(!pocketreel::EntryExists(rows[std::size_t(row)].Output));
                     QVERIFY(!pocketreel::EntryExists(
@@ -342,7 +353,7 @@ private slots:
         QVERIFY(!std::filesystem::exists(failing.Output));
         QVERIFY(!std::filesystem::exists(pocketreel::ThumbnailPath(failing.Output)));
         // The front-end's own words: ffmpeg could not read the file.
-        const QString reason = List().topLevelItem(1)->toolTip(ConversionListView::SourceColumn);
+        const QString reason = Shown(1, Qt::ToolTipRole).toString();
         QVERIFY2(reason.contains(QStringLiteral("Invalid data found when processing input")),
                  qPrintable(reason));
         QCOMPARE(boxes.Shown().size(), std::size_t{1});
@@ -352,8 +363,8 @@ private slots:
         // The trace holds the failed row's command line with the reason on the next line.
         QCOMPARE(Trace(), TraceLine(broken, "00:00:02", "M4V2") + reason.toStdString() + "\r\n");
         // The failed row stays marked after the note is gone; the good one is not.
-        QVERIFY(List().topLevelItem(0)->icon(ConversionListView::SourceColumn).isNull());
-        QVERIFY(!List().topLevelItem(1)->icon(ConversionListView::SourceColumn).isNull());
+        QVERIFY(Shown(0, Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(!Shown(1, Qt::DecorationRole).value<QIcon>().isNull());
     }
 
     void cancelDuringTheFirstRowEndsTheChainAndTheWorker() {
@@ -369,7 +380,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Main().isConverting(), kWorkerEndMs);
         // What the worker reported last reaches the window queued.
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(Status(0), std::string("Abort"));
+        QCOMPARE(Status(0), std::string("Cancelled"));
         QCOMPARE(Status(1), std::string(""));
         QCOMPARE(Status(2), std::string(""));
         QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 0);
@@ -386,13 +397,19 @@ private slots:
         const auto cancel = CancelWhenEncoding(first.Output, Encoder::Held);
         PressConvert();
         // The cancelled row has not shown its end yet: its worker is still finishing.
-        QCOMPARE(QString::fromStdString(Status(0)), QStringLiteral("Progressing"));
+        QCOMPARE(QString::fromStdString(Status(0)), QStringLiteral("Running"));
 
-        // Right away "Convert" again. Had the cancelled worker gone on beside the new one, its
-        // "Done" and "Abort" would show up while the new run converts the row.
+        // Right away "Convert" again: the progress window waits for the cancelled worker (the
+        // window's thread going on), then the new run starts. Had the cancelled worker gone on
+        // beside the new one, its "Done" and "Cancelled" would show up while the new run
+        // converts the row.
+        const QString waiting = QStringLiteral("Waiting for the cancelled conversion to end");
         std::set<std::string> statusesSeen;
-        const FollowUps offered = ConvertToTheEnd([&] { statusesSeen.insert(Status(0)); });
-        QVERIFY(!statusesSeen.contains("Abort"));
+        const FollowUps offered = ConvertToTheEnd([&] {
+            if (Progress().isVisible() && Progress().windowTitle() != waiting)
+                statusesSeen.insert(Status(0));
+        });
+        QVERIFY(!statusesSeen.contains("Cancelled"));
         QCOMPARE(offered.cancelButton, QStringLiteral("Close"));
         QCOMPARE(Status(0), std::string("Done"));
         QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 1);
@@ -445,7 +462,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Main().isConverting(), kWorkerEndMs);
         QCoreApplication::sendPostedEvents();
         for (int row = 0; row < 3; ++row)
-            QCOMPARE(Status(row), std::string("Abort"));
+            QCOMPARE(Status(row), std::string("Cancelled"));
         QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 0);
         QVERIFY(pocketreel::test::ProcessesNaming(outputFolder).empty());
         QCOMPARE(pocketreel::test::NamesIn(outputFolder), std::set<std::string>{});
@@ -489,7 +506,7 @@ private slots:
         PressConvert();
         QTRY_VERIFY_WITH_TIMEOUT(!Main().isConverting(), kWorkerEndMs);
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(Status(0), std::string("Abort"));
+        QCOMPARE(Status(0), std::string("Cancelled"));
         QVERIFY(tempFileWhileEncoding);
         QCOMPARE(pocketreel::test::NamesIn(tempFolder), std::set<std::string>{});
     }
@@ -518,10 +535,10 @@ private slots:
         ConvertToTheEnd([&] {
             int running = 0;
             for (int row = 0; row < 3; ++row)
-                running += Status(row) == "Progressing" ? 1 : 0;
+                running += Status(row) == "Running" ? 1 : 0;
             mostAtOnce = std::max(mostAtOnce, running);
             realMediaTogether =
-                realMediaTogether || (Status(1) == "Progressing" && Status(2) == "Progressing");
+                realMediaTogether || (Status(1) == "Running" && Status(2) == "Running");
         });
         for (int row = 0; row < 3; ++row)
             QCOMPARE(Status(row), std::string("Done"));
@@ -542,7 +559,7 @@ private slots:
         std::vector<int> gauge;
         QStringList captions;
         ConvertToTheEnd([&] {
-            if (Status(0) != "Progressing")
+            if (Status(0) != "Running")
                 return;
             gauge.push_back(Progress().gaugeValue());
             captions << Progress().windowTitle();
@@ -573,7 +590,7 @@ private slots:
         pocketreel::test::WriteFile(earlier, "an earlier video");
         Main().settings().NextFileNumber = 30000;
         QVERIFY(pocketreel::test::AddAndRead(Main(), {QString::fromStdString(Clip("new.avi"))}));
-        QCOMPARE(List().job(0).Output, outputFolder + "M4V30001.MP4");
+        QCOMPARE(List().row(0).Output, outputFolder + "M4V30001.MP4");
         pocketreel::EncodingSettings saved;
         pocketreel::LoadSettings(saved, temp->File("Config.ini"));
         QCOMPARE(saved.NextFileNumber, 30002);
@@ -583,6 +600,34 @@ private slots:
         QCOMPARE(Status(0), std::string("Done"));
         QCOMPARE(pocketreel::test::ReadAll(earlier), std::string("an earlier video"));
         VerifyPspVideoWithThumbnail(outputFolder + "M4V30001.MP4");
+    }
+
+    // An output folder whose name is no UTF-8 (Latin-1, from an old Config.ini or a home
+    // folder named so) keeps its bytes from Config.ini to the encoders: the video is made
+    // there, and the list shows the name readably.
+    void aLatin1OutputFolderConverts() {
+        const std::string latin = temp->File("vid\xe9os/");
+        std::filesystem::create_directories(latin);
+        pocketreel::test::ProgramFolder folder;
+        folder.WriteConfig("Profiles=0\nVideoQuality=150\nAudioQuality=16\nVolume=100\n"
+                           "PspNumber=1\nOutput=" +
+                           latin + "\n");
+        AppPaths paths = folder.Paths();
+        paths.ExecutableFolder = programFolder;
+        const AppWindows latinWindows = CreateAppWindows(paths);
+        MainWindow& main = *latinWindows.mainWindow;
+        QCOMPARE(main.settings().OutputFolder, latin);
+        QVERIFY(pocketreel::test::AddAndRead(main, {QString::fromStdString(Clip("clip.avi"))}));
+        const std::string output = main.rows().at(0).Output;
+        QCOMPARE(output.substr(0, latin.size()), latin);
+        QCOMPARE(pocketreel::test::Shown(main, 0, ConversionListModel::OutputColumn).toString(),
+                 QString::fromStdString(temp->Path()) + QStringLiteral("/vid\u00e9os/") +
+                     QString::fromStdString(pocketreel::FileNameTail(output)));
+        MessageBoxCloser boxes;
+        pocketreel::test::ConvertToTheEnd(latinWindows);
+        QCOMPARE(boxes.CountStartingWith(QStringLiteral("Completed")), 1);
+        QCOMPARE(main.rows().at(0).Status, pocketreel::RowStatus::Done);
+        VerifyPspVideoWithThumbnail(output);
     }
 
     // An empty Config.ini is repaired to the factory settings, so the video has its sound.
@@ -596,7 +641,7 @@ private slots:
                                              {QString::fromStdString(Clip("voice.avi"))}));
         MessageBoxCloser boxes;
         pocketreel::test::ConvertToTheEnd(empty);
-        const std::string output = empty.mainWindow->jobs().at(0).Output;
+        const std::string output = empty.mainWindow->rows().at(0).Output;
         const auto video = pocketreel::test::Probe(output);
         QCOMPARE(Field(video, "video.width"), std::string("320"));
         QCOMPARE(Field(video, "audio.codec_name"), std::string("aac"));

@@ -91,7 +91,7 @@ private slots:
                                dialog.setDirectory(Q(chosen));
                                static_cast<QDialog&>(dialog).accept();
                            });
-            QCOMPARE(shown.Main().jobs().size(), std::size_t(1));
+            QCOMPARE(shown.Main().rows().size(), std::size_t(1));
             QVERIFY(pocketreel::test::WaitForLengths(shown.Main()));
             shown.Main().close();
             const std::string config =
@@ -178,7 +178,7 @@ private slots:
                     QVERIFY(!list->isVisible());
             });
         }
-        QCOMPARE(shown.Main().jobs().size(), std::size_t(1));
+        QCOMPARE(shown.Main().rows().size(), std::size_t(1));
         QCOMPARE(shown.Main().settings().OutputFolder, chosen + "/");
     }
 };

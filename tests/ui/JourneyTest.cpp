@@ -73,10 +73,9 @@ std::string Field(const std::map<std::string, std::string>& probe, const std::st
     return found == probe.end() ? "<missing " + key + ">" : found->second;
 }
 
-// The length of a row's span in seconds, as its Begin Time and End Time give it.
-double SpanSeconds(const ConversionJob& row) {
-    return static_cast<double>(pocketreel::TimeTextToSeconds(row.EndTime) -
-                               pocketreel::TimeTextToSeconds(row.BeginTime));
+// The length of a row's span in seconds.
+double SpanSeconds(const pocketreel::ListRow& row) {
+    return static_cast<double>(row.EndSeconds.value_or(0) - row.BeginSeconds);
 }
 
 double Number(const std::map<std::string, std::string>& probe, const std::string& key) {
@@ -306,9 +305,9 @@ private slots:
         QCOMPARE(bar->endText(), QStringLiteral("00:00:04"));
         const QPoint beginMarker(bar->beginMarkerX() + 8, bar->height() / 2);
         pocketreel::test::DragWithMouse(bar, beginMarker, beginMarker + QPoint(90, 0));
-        const ConversionJob trimmed = main.jobs()[1];
-        QVERIFY(trimmed.BeginTime != "00:00:00");
-        QCOMPARE(Q(trimmed.EndTime), QStringLiteral("00:00:04"));
+        const pocketreel::ListRow trimmed = main.rows()[1];
+        QVERIFY(trimmed.BeginSeconds != 0);
+        QCOMPARE(trimmed.EndSeconds, std::optional<std::int64_t>(4));
 
         // 4. "Medium Quality", then the file number 500 in the settings dialog.
         auto* profileBox = Child<QComboBox>(main, "profileBox");
@@ -318,8 +317,8 @@ private slots:
         QString profileShown;
         SetFileNumber(main, kFileNumber, profileShown);
         QCOMPARE(profileShown, QStringLiteral("Medium Quality"));
-        QCOMPARE(Q(main.jobs()[0].Output), Q(out + "M4V500.MP4"));
-        QCOMPARE(Q(main.jobs()[1].Output), Q(out + "M4V501.MP4"));
+        QCOMPARE(Q(main.rows()[0].Output), Q(out + "M4V500.MP4"));
+        QCOMPARE(Q(main.rows()[1].Output), Q(out + "M4V501.MP4"));
 
         // 5. and 6. "Convert", "Completed", "Copy to PSP", both videos ticked and moved.
         MessageBoxCloser boxes;
@@ -330,8 +329,8 @@ private slots:
         QCOMPARE(boxes.Shown().size(), std::size_t{1});
         QCOMPARE(boxes.Shown()[0].title, QStringLiteral("Note"));
         QCOMPARE(boxes.Shown()[0].text, QStringLiteral("Completed"));
-        QCOMPARE(main.jobs()[0].Status, std::string("Done"));
-        QCOMPARE(main.jobs()[1].Status, std::string("Done"));
+        QCOMPARE(main.rows()[0].Status, pocketreel::RowStatus::Done);
+        QCOMPARE(main.rows()[1].Status, pocketreel::RowStatus::Done);
         QCOMPARE(conversion.offered.cancelButton, QStringLiteral("Close"));
         QVERIFY(conversion.offered.copyToPsp);
         QCOMPARE(conversion.outputFolder,
@@ -351,7 +350,7 @@ private slots:
         QCOMPARE(transfer.pspAfter, bothVideos);
         QCOMPARE(NamesIn(psp.videoFolder), conversion.outputFolder);
         QVERIFY(NamesIn(out).empty());
-        VerifyPspVideo(psp.videoFolder + "/M4V500.MP4", SpanSeconds(main.jobs()[0]));
+        VerifyPspVideo(psp.videoFolder + "/M4V500.MP4", SpanSeconds(main.rows()[0]));
         VerifyPspVideo(psp.videoFolder + "/M4V501.MP4", SpanSeconds(trimmed));
 
         // 7. Closing the program keeps the profile, the file number and the output folder.

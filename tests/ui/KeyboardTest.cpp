@@ -38,7 +38,7 @@ namespace {
 // The file names of the rows, top to bottom: "a.avi b.avi".
 QString Sources(const MainWindow& window) {
     QStringList names;
-    for (const pocketreel::ConversionJob& job : window.jobs())
+    for (const pocketreel::ListRow& job : window.rows())
         names << QString::fromStdString(std::filesystem::path(job.Source).filename().string());
     return names.join(QLatin1Char(' '));
 }
@@ -99,7 +99,7 @@ private slots:
         auto* profiles = Child<QComboBox>(window, "profileBox");
         profiles->setFocus();
         Press(profiles, Qt::Key_Delete);
-        QCOMPARE(list->rowCount(), 3);
+        QCOMPARE(list->model()->rowCount(), 3);
         list->setFocus();
         list->selectRow(0);
         Press(list, Qt::Key_Delete);
@@ -114,7 +114,7 @@ private slots:
         preview.trimBar->setFocus();
         Press(preview.trimBar, Qt::Key_Space);
         QTRY_COMPARE(preview.graph->GetState(), GraphState::gsPaused);
-        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->model()->rowCount(), 2);
     }
 
     void CtrlReturnConvertsAsTheButtonDoes() {

@@ -30,7 +30,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include <functional>
@@ -42,6 +41,7 @@
 using pocketreel::test::Child;
 using pocketreel::test::ListOf;
 using pocketreel::test::MessageBoxText;
+using pocketreel::test::ModelOf;
 using pocketreel::test::NextModal;
 using pocketreel::test::ProgramFolder;
 using pocketreel::test::TempDir;
@@ -210,7 +210,7 @@ void MainWindowTest::ConversionListIsASingleSelectionReportWithItsOwnScrollBar()
                               QStringLiteral("End Time"), QStringLiteral("Output")};
     const int widths[] = {300, 80, 80, 250};
     for (int column = 0; column < columns.size(); ++column) {
-        QCOMPARE(list.headerItem()->text(column), columns[column]);
+        QCOMPARE(list.model()->headerData(column, Qt::Horizontal).toString(), columns[column]);
         QCOMPARE(list.columnWidth(column), widths[column]);
     }
     QCOMPARE(list.selectionBehavior(), QAbstractItemView::SelectRows);
@@ -225,8 +225,12 @@ void MainWindowTest::ConversionListIsASingleSelectionReportWithItsOwnScrollBar()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!scrollBar->isVisible());
+    pocketreel::EncodingSettings numbering;
+    numbering.OutputFolder = folder.dir.File("out/");
+    std::vector<std::string> sources;
     for (int row = 0; row < 40; ++row)
-        new QTreeWidgetItem(&list, {QStringLiteral("clip%1.avi").arg(row)});
+        sources.push_back(folder.dir.File("clip" + std::to_string(row) + ".avi"));
+    ModelOf(window)->append(sources, numbering, [](const std::string&) { return false; });
     QTRY_VERIFY(scrollBar->isVisible());
     QCOMPARE(scrollBar->width(), 19);
     const QRect bar(scrollBar->mapTo(panel, QPoint(0, 0)), scrollBar->size());

@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +31,7 @@ using pocketreel::test::Q;
 using pocketreel::test::RowTexts;
 using pocketreel::test::ShownWindows;
 using pocketreel::test::TempDir;
+using pocketreel::test::ValuesOf;
 
 namespace {
 
@@ -67,10 +67,9 @@ private slots:
         ShownWindows shown(kSettings);
         QVERIFY(shown.exposed);
         MainWindow& window = shown.Main();
-        ConversionListView* list = ListOf(window);
         const PreviewControls preview(window);
         QVERIFY(pocketreel::test::AddAndRead(window, {Q(tenMinutes)}));
-        list->setSpan(0, "00:00:11", list->job(0).EndTime);
+        pocketreel::test::SetSpan(window, 0, "00:00:11", ValuesOf(window, 0).EndTime);
         const QStringList rows = RowTexts(window);
 
         ClickRow(window, 0);
@@ -83,7 +82,7 @@ private slots:
 
         // The pixel grid gives 2.5 s a pixel: the begin marker at 4 px reads 10 s.
         DragPlayHead(preview.trimBar);
-        const pocketreel::ConversionJob row = list->job(0);
+        const pocketreel::test::RowValues row = ValuesOf(window, 0);
         QCOMPARE(Q(row.BeginTime), QStringLiteral("00:00:10"));
         QCOMPARE(Q(row.EndTime), QStringLiteral("00:10:00"));
         QCOMPARE(preview.graph->GetState(), GraphState::gsPaused);
@@ -93,10 +92,9 @@ private slots:
         ShownWindows shown(kSettings);
         QVERIFY(shown.exposed);
         MainWindow& window = shown.Main();
-        ConversionListView* list = ListOf(window);
         const PreviewControls preview(window);
         QVERIFY(pocketreel::test::AddAndRead(window, {Q(fourSeconds)}));
-        list->setSpan(0, list->job(0).BeginTime, "00:00:02");
+        pocketreel::test::SetSpan(window, 0, ValuesOf(window, 0).BeginTime, "00:00:02");
         ClickRow(window, 0);
 
         preview.playButton->click();
@@ -129,8 +127,8 @@ private slots:
         pocketreel::test::DragWithMouse(bar, {bar->endMarkerX() + 8, 10}, {145 + 8, 10});
         pocketreel::test::DragWithMouse(bar, {bar->beginMarkerX() + 8, 10}, {200, 10});
         QCOMPARE(bar->beginMarkerX(), 145 - 16 - 9);
-        QCOMPARE(Q(ListOf(window)->job(0).BeginTime), QStringLiteral("00:00:02"));
-        QCOMPARE(Q(ListOf(window)->job(0).EndTime), QStringLiteral("00:00:02"));
+        QCOMPARE(Q(ValuesOf(window, 0).BeginTime), QStringLiteral("00:00:02"));
+        QCOMPARE(Q(ValuesOf(window, 0).EndTime), QStringLiteral("00:00:02"));
 
         preview.playButton->click();
         QTest::qWait(1000);
@@ -191,7 +189,7 @@ private slots:
             window.addFiles({Q(phone)});
             QCOMPARE(modal.Count(), 0);
         }
-        QTRY_COMPARE(Q(ListOf(window)->job(0).EndTime), QStringLiteral("00:00:02"));
+        QTRY_COMPARE(Q(ValuesOf(window, 0).EndTime), QStringLiteral("00:00:02"));
 
         ClickRow(window, 0);
         QCOMPARE(PreviewControls(window).graph->GetState(), GraphState::gsPaused);

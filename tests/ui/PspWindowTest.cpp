@@ -411,7 +411,7 @@ private slots:
         QVERIFY(test::MakeClip(source, {.seconds = 2}));
         EncodingSettings avc = FactorySettings();
         avc.ResolutionIndex = kAvcResolution;
-        const ConversionJob row{source, "00:00:00", "00:00:02", scene.local + "MAQ30000.MP4", ""};
+        const ConversionJob row{source, 0, 2, scene.local + "MAQ30000.MP4"};
         ConversionStop stop;
         const ChainResult converted = RunChain(
             BuildRowCommand(row, avc,

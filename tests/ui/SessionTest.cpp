@@ -1,6 +1,7 @@
 // The program as a whole seen from outside: what is left running when it, or one of its
 // encoders, is killed mid-encode, and what a second start does.
 
+#include "StartedProgram.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -26,59 +27,11 @@ using pocketreel::test::TempDir;
 using pocketreel::test::WaitUntil;
 using pocketreel::test::WriteFile;
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A program started in the background; killed and reaped should the test end first.
-class Started {
-public:
-    // environment: "NAME=value" entries set on top of the test's own.
-    Started(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const std::string& workingFolder = {}) {
-        std::vector<char*> arguments;
-        for (const std::string& argument : argv)
-            arguments.push_back(const_cast<char*>(argument.c_str()));
-        arguments.push_back(nullptr);
-        std::vector<char*> variables;
-        for (const std::string& entry : environment)
-            variables.push_back(const_cast<char*>(entry.c_str()));
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            variables.push_back(*entry); // the first of a name counts
-        variables.push_back(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0)
-                ::_exit(126);
-            ::execve(arguments[0], arguments.data(), variables.data());
-            ::_exit(127);
-        }
-    }
-    ~Started() {
-        if (m_pid > 0 && !m_status) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-    // Whether it has ended (and is reaped); its wait status is then in Status().
-    bool Ended() {
-        int status = 0;
-        if (!m_status && ::waitpid(m_pid, &status, WNOHANG) == m_pid)
-            m_status = status;
-        return m_status.has_value();
-    }
-    int ExitCode() const { return m_status && WIFEXITED(*m_status) ? WEXITSTATUS(*m_status) : -1; }
-
-private:
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
-};
+using Started = pocketreel::test::StartedProgram;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();

@@ -89,12 +89,12 @@ void Leave(IntegerSpinEdit* field) {
 
 void AddRows(const MainWindow& main, const std::vector<std::string>& outputs) {
     for (const std::string& output : outputs)
-        test::ListOf(main)->appendJob({"/v/clip.avi", "00:00:00", "00:00:05", output, ""});
+        test::ModelOf(main)->adopt({{.Source = "/v/clip.avi", .EndSeconds = 5, .Output = output}});
 }
 
 std::vector<std::string> Outputs(const MainWindow& main) {
     std::vector<std::string> outputs;
-    for (const ConversionJob& job : main.jobs())
+    for (const ListRow& job : main.rows())
         outputs.push_back(job.Output);
     return outputs;
 }
@@ -320,7 +320,7 @@ void SettingsDialogTest::FieldThatIsNoNumberKeepsTheDialogOpenAndChangesNothing(
     });
 
     QCOMPARE(main.settings(), before);
-    QCOMPARE(main.jobs()[0].Output, std::string("/out/M4V5.MP4"));
+    QCOMPARE(main.rows()[0].Output, std::string("/out/M4V5.MP4"));
     QCOMPARE(*ReadWholeFile(folder.dir.File("Config.ini")), configBefore);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/AppPaths.h"
 #include "app/AppWindows.h"
+#include "app/ConversionListModel.h"
 #include "app/ConversionListView.h"
 #include "app/MainWindow.h"
 #include "app/PocketReelApplication.h"
@@ -14,9 +15,10 @@
 #include "platform/qt/FilterGraph.h"
 #include "preview/TrimBar.h"
 
-#include "EncodingSettings.h"
-#include "IniFile.h"
-#include "SettingsFile.h"
+#include "core/EncodingSettings.h"
+#include "core/TimeText.h"
+#include "platform/IniFile.h"
+#include "platform/SettingsFile.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -28,7 +30,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
@@ -55,6 +56,21 @@ template <typename Control> Control* Child(const QObject& window, const char* na
 // The main window's conversion list.
 inline ConversionListView* ListOf(const QObject& window) {
     return Child<ConversionListView>(window, "conversionList");
+}
+
+// The rows the main window's list shows.
+inline ConversionListModel* ModelOf(const QObject& window) {
+    auto* model = qobject_cast<ConversionListModel*>(ListOf(window)->model());
+    if (model == nullptr)
+        throw std::logic_error("the conversion list shows no conversion list");
+    return model;
+}
+
+// What the list shows in a cell of a row, for the roles a person sees: the text, its tooltip,
+// its picture.
+inline QVariant Shown(const QObject& window, int row, int column, int role = Qt::DisplayRole) {
+    const ConversionListModel* model = ModelOf(window);
+    return model->data(model->index(row, column), role);
 }
 
 // A program folder of its own for each window set, so no test sees another's Config.ini.
@@ -164,9 +180,9 @@ inline void ChooseFiles(QFileDialog* dialog, const QString& folder, const QStrin
 
 // A left click in the middle of a row of the conversion list.
 inline void ClickRow(const MainWindow& window, int row) {
-    QTreeWidget* list = ListOf(window);
+    ConversionListView* list = ListOf(window);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->topLevelItem(row)).center());
+                      list->visualRect(list->model()->index(row, 0)).center());
 }
 
 // A drag with the left button held, from one point of the widget to another, as the mouse
@@ -193,17 +209,71 @@ inline bool AddAndRead(MainWindow& window, const QStringList& files) {
     return WaitForLengths(window);
 }
 
-// One text per row with its five values, "Source|Begin|End|Output|Status", so a failed
-// comparison shows the rows.
-inline QString RowText(const ConversionJob& job) {
-    return QString::fromStdString(job.Source + '|' + job.BeginTime + '|' + job.EndTime + '|' +
-                                  job.Output + '|' + job.Status);
+// A row's five values as the tests write them: the times as HH:MM:SS ("--:--:--" while the
+// length is unknown), the status as a word ("" while it waits).
+struct RowValues {
+    std::string Source;
+    std::string BeginTime;
+    std::string EndTime;
+    std::string Output;
+    std::string Status;
+};
+
+inline std::string StatusWord(RowStatus status) {
+    switch (status) {
+    case RowStatus::Waiting:
+        return "";
+    case RowStatus::Running:
+        return "Running";
+    case RowStatus::Done:
+        return "Done";
+    case RowStatus::Failed:
+        return "Failed";
+    case RowStatus::Cancelled:
+        return "Cancelled";
+    }
+    return "?";
+}
+
+inline RowValues ValuesOf(const ListRow& row) {
+    return {row.Source, FrameToTime(row.BeginSeconds),
+            row.EndSeconds ? FrameToTime(*row.EndSeconds) : "--:--:--", row.Output,
+            StatusWord(row.Status)};
+}
+
+// One text per row, "Source|Begin|End|Output|Status", so a failed comparison shows the rows.
+inline QString RowText(const RowValues& row) {
+    return QString::fromStdString(row.Source + '|' + row.BeginTime + '|' + row.EndTime + '|' +
+                                  row.Output + '|' + row.Status);
+}
+
+inline QString RowText(const ListRow& row) {
+    return RowText(ValuesOf(row));
+}
+
+// The values of a row of the main window's list, as the tests write them.
+inline RowValues ValuesOf(const MainWindow& window, int row) {
+    return ValuesOf(ModelOf(window)->row(row));
+}
+
+// Sets a row's status, as a conversion would have left it.
+inline void SetStatus(const MainWindow& window, int row, RowStatus status,
+                      const std::string& reason = {}) {
+    ConversionListModel* model = ModelOf(window);
+    model->setStatus(model->row(row).Key, status, reason);
+}
+
+// Sets a row's span, as the trim bar would; times as HH:MM:SS.
+inline void SetSpan(const MainWindow& window, int row, const std::string& begin,
+                    const std::string& end) {
+    ConversionListModel* model = ModelOf(window);
+    model->setSpan(model->row(row).Key, TimeTextToSeconds(begin), TimeTextToSeconds(end));
 }
 
 inline QStringList RowTexts(const MainWindow& window) {
     QStringList rows;
-    for (const ConversionJob& job : window.jobs())
-        rows << RowText(job);
+    for (const ListRow& row : window.rows())
+        rows << RowText(row);
     return rows;
 }
 

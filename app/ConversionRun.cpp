@@ -62,6 +62,10 @@ void ConversionRun::cancel() {
 // window, the window's thread going on meanwhile.
 bool ConversionRun::waitForEarlierRun() {
     if (isConverting()) {
+        // The cancelled run's gauge and caption are over: its last reports only mark its rows,
+        // and the window says what it waits for until the next run shows its own progress.
+        m_progressTimer->stop();
+        m_progress.reset();
         m_progressDialog->prepareForConversion();
         m_progressDialog->setWindowTitle(
             QStringLiteral("Waiting for the cancelled conversion to end"));
@@ -109,25 +113,31 @@ bool ConversionRun::run(const pocketreel::EncodingSettings& settings) {
 }
 
 void ConversionRun::onRowStarted(int row) {
-    if (!m_progressTimer->isActive())
-        m_progressTimer->start();
-    m_progress->Start(std::size_t(row));
     const std::uint64_t key = m_jobs[std::size_t(row)].Key;
     m_list.setRunning(key, SecondsSince1970());
     emit rowStarted(key);
+    if (!m_progress)
+        return;
+    if (!m_progressTimer->isActive())
+        m_progressTimer->start();
+    m_progress->Start(std::size_t(row));
     showProgress();
 }
 
 void ConversionRun::onRowProgressed(int row, double rowFraction) {
+    if (!m_progress)
+        return;
     m_progress->Advance(std::size_t(row), rowFraction);
     showProgress();
 }
 
 void ConversionRun::onRowFinished(int row, const RowResult& result) {
+    m_list.setStatus(m_jobs[std::size_t(row)].Key, result.outcome, result.reason);
+    if (!m_progress)
+        return;
     m_progress->Finish(std::size_t(row));
     if (!m_progress->FirstRunningRow())
         m_progressTimer->stop();
-    m_list.setStatus(m_jobs[std::size_t(row)].Key, result.outcome, result.reason);
     showProgress();
 }
 

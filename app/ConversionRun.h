@@ -78,6 +78,7 @@ private:
     // The rows of the latest run, in the worker's order.
     std::vector<pocketreel::ConversionJob> m_jobs;
     std::unique_ptr<ConversionWorker> m_worker;
+    // The latest run's gauge; none while a new run waits for a cancelled one to end.
     std::unique_ptr<pocketreel::ListProgress> m_progress;
     QElapsedTimer m_clock;
 };
